@@ -1,0 +1,30 @@
+# Shared build settings. Every target of ours calls bulwark_target_options().
+
+# Warnings, and the sanitizers of the test tree. Tools that run at build time (the content
+# generator) pass NO_SANITIZE so that they stay fast.
+function(bulwark_target_options target)
+    cmake_parse_arguments(ARG "NO_SANITIZE" "" "" ${ARGN})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(BULWARK_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(BULWARK_SANITIZE AND NOT ARG_NO_SANITIZE)
+        target_compile_options(${target} PRIVATE
+            -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    endif()
+    if(ARG_NO_SANITIZE)
+        target_compile_options(${target} PRIVATE -O2)
+    endif()
+endfunction()
+
+# A GoogleTest executable whose tests are listed when ctest runs (not at build time).
+function(bulwark_add_tests target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    bulwark_target_options(${target})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "BULWARK_BUILD_DIR=${CMAKE_BINARY_DIR};BULWARK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
