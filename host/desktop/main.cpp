@@ -1,1 +1,47 @@
-int main() { return 0; }
+// The desktop program: parses the flags and runs the game, or the engine demo, in a window
+// or headless.
+#include "app/AppDelegate.h"
+#include "app/HostBridge.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/Flags.h"
+#include "host/desktop/Runner.h"
+#include "host/desktop/demo/DemoScene.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+// The game's own start-up becomes the default once its first screens exist; until then the
+// demo is shown unless this is true.
+constexpr bool kGameIsDefault = false;
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = parseDesktopFlags(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "bulwark: %s\n%s", error.c_str(), desktopUsage(argv[0]).c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(desktopUsage(argv[0]).c_str(), stdout);
+        return 0;
+    }
+    std::unique_ptr<DesktopHost> host;
+    RunnerHooks hooks;
+    hooks.beforeLaunch = [&host](bool windowed) {
+        host = windowed ? std::make_unique<DesktopHost>(&DesktopHost::confirmWithDialog)
+                        : std::make_unique<DesktopHost>();
+        setHostBridge(host.get());
+    };
+    int status;
+    if (options->demo || !kGameIsDefault) {
+        DemoApplication app;
+        status = runDesktop(app, *options, hooks);
+    } else {
+        AppDelegate app;
+        status = runDesktop(app, *options, hooks);
+    }
+    setHostBridge(nullptr);
+    return status;
+}

@@ -1,0 +1,235 @@
+#include "app/GameData.h"
+
+#include "app/Global.h"
+#include "app/Singleton.h"
+#include "engine/Layer.h"
+#include "engine/UserDefault.h"
+
+#include <cstdio>
+
+// ---- Progress, economy and equipment ----------------------------------------------------
+
+int32_t g_GameMoney = 1000;
+int32_t g_GameLeiPack = 0;
+int32_t g_GameKxPack = 0;
+int32_t g_GameHpPack = 0;
+int32_t g_CJ_KillNpc = 0;
+int32_t g_CJ_KillBoss = 0;
+int32_t g_CJ_HpPack = 0;
+int32_t g_CJ_LeiPack = 0;
+int32_t g_CJ_KxPack = 0;
+int32_t m_bpJudgeHold[23] = {};
+GunRecord Game_Qiang_Type_Level[9] = {};
+int32_t NbQiang_sui[10] = {};
+int32_t NB_QIANG_SUO = 0;
+int32_t DUNPAI_SUO = 0;
+int32_t g_GameDunOpen = 0;
+int32_t FANGDANYI_SUO = 0;
+int32_t ChaoJiDanJia = 0;
+uint8_t Qiang_jieshaoKuang = 0;
+int32_t g_IsNoInFive = 0;
+int32_t g_GameTimeGet = 0;
+int32_t g_GameTimeSum = 0;
+int32_t g_tsMoney = 0;
+int32_t NvWangMoShi = 0;
+int32_t NvWangMoShi_type = 0;
+int32_t game_level_count = 0;
+int32_t game_smlevel1_count = 0;
+int32_t game_smlevel2_count = 0;
+int32_t game_smlevel3_count = 0;
+int32_t game_smlevel4_count = 0;
+int32_t game_smlevel5_count = 0;
+int32_t game_level_count_nvwang = 0;
+int32_t game_smlevel1_count_nvwang = 0;
+int32_t game_smlevel2_count_nvwang = 0;
+int32_t game_smlevel3_count_nvwang = 0;
+int32_t game_smlevel4_count_nvwang = 0;
+int32_t game_smlevel5_count_nvwang = 0;
+
+// ---- Selected level and battle run-time state -------------------------------------------
+
+int32_t g_GameLevel = 0;
+int32_t g_GameSmlLevel = 0;
+float g_GameRoleHP = 0.0f;
+float g_GameDef = 0.0f;
+int32_t g_GunZD[9] = {};
+int32_t GameSumNpc = 0;
+int32_t GameSceneNpc = 0;
+int32_t g_GameNpcTem = 0;
+int32_t g_GameScore = 0;
+int32_t g_GameCarom = 0;
+int32_t g_GameCaromSleep = 0;
+int32_t GameLeiFire = 0;
+int32_t GameonDun = 0;
+uint8_t blockData = 0;
+int32_t dou_time = 0;
+int32_t g_DaoDanCreat = 0;
+int32_t g_nHelpID = 0;
+int32_t JuQing_type = 1;
+
+// ---- Screen state -----------------------------------------------------------------------
+
+int32_t CanvasIndex = 0;
+uint8_t music_on_off = 1;
+uint8_t sound_on_off = 1;
+uint8_t MOUNT_SOUND = 0;
+uint8_t g_creatTostData = 0;
+int32_t g_nTostID = 0;
+std::string g_sTostStr;
+uint8_t g_bIsUiBuyWq = 0;
+const char* Key_Font[128] = {
+    "player1",   "player2",   "player3",   "player4",   "player5",   "player6",   "player7",
+    "player8",   "player9",   "player10",  "player11",  "player12",  "player13",  "player14",
+    "player15",  "player16",  "player17",  "player18",  "player19",  "player20",  "player21",
+    "player22",  "player23",  "player24",  "player25",  "player26",  "player27",  "player28",
+    "player29",  "player30",  "player31",  "player32",  "player33",  "player34",  "player35",
+    "player36",  "player37",  "player38",  "player39",  "player40",  "player41",  "player42",
+    "player43",  "player44",  "player45",  "player46",  "player47",  "player48",  "player49",
+    "player50",  "player51",  "player52",  "player53",  "player54",  "player55",  "player56",
+    "player57",  "player58",  "player59",  "player60",  "player61",  "player62",  "player63",
+    "player64",  "player65",  "player66",  "player67",  "player68",  "player69",  "player70",
+    "player71",  "player72",  "player73",  "player74",  "player75",  "player76",  "player77",
+    "player78",  "player79",  "player80",  "player81",  "player82",  "player83",  "player84",
+    "player85",  "player86",  "player87",  "player88",  "player89",  "player90",  "player91",
+    "player92",  "player93",  "player94",  "player95",  "player96",  "player97",  "player98",
+    "player99",  "player100", "player101", "player102", "player103", "player104", "player105",
+    "player106", "player107", "player108", "player109", "player110", "player111", "player112",
+    "player113", "player114", "player115", "player116", "player117", "player118", "player119",
+    "player120", "player121", "player122", "player123", "player124", "player125", "player126",
+    "player127", "",
+};
+
+// ---- Persistence --------------------------------------------------------------------------
+
+namespace {
+
+eng::UserDefault* store() {
+    return eng::UserDefault::getInstance();
+}
+
+/// A key built from a pattern and a number, in the 32-byte buffer every key name uses.
+struct Key {
+    char text[32] = {};
+    Key(const char* pattern, int n) { std::snprintf(text, sizeof text, pattern, n); }
+};
+
+int readInt(const char* key) {
+    return store()->getInteger(key, 0);
+}
+
+} // namespace
+
+void GameOpenInit() {
+    Game_Qiang_Type_Level[0].locked = 0;
+    Game_Qiang_Type_Level[0].level = 1;
+    for (int i = 1; i < 9; ++i) {
+        Game_Qiang_Type_Level[i].locked = 1;
+    }
+    g_GameHpPack = 3;
+    g_GameLeiPack = 30;
+    g_GameKxPack = 10;
+    g_GameTimeGet = 0;
+    g_GameTimeSum = 0;
+    readData();
+}
+
+void readData() {
+    if (!store()->getBool("box2d", false)) {
+        // First run: the start values become the stored ones.
+        g_saveData();
+        return;
+    }
+    g_GameMoney = readInt("g_GameMoney");
+    g_GameKxPack = readInt("g_GameKxPack");
+    g_GameLeiPack = readInt("g_GameLeiPack");
+    g_CJ_KillNpc = readInt("g_CJ_KillNpc");
+    g_CJ_KillBoss = readInt("g_CJ_KillBoss");
+    g_CJ_HpPack = readInt("g_CJ_HpPack");
+    g_CJ_LeiPack = readInt("g_CJ_LeiPack");
+    g_CJ_KxPack = readInt("g_CJ_KxPack");
+    g_GameDunOpen = readInt("g_GameDunOpen");
+    g_IsNoInFive = readInt("g_IsNoInFive");
+
+    if (const int v = readInt("NB_QIANG_SUO"); v != 0) {
+        Qiang_jieshaoKuang = 0;
+        NB_QIANG_SUO = v;
+        Game_Qiang_Type_Level[8].locked = 0;
+    } else {
+        Qiang_jieshaoKuang = 1;
+        NB_QIANG_SUO = 0;
+    }
+    if (const int v = readInt("DUNPAI_SUO"); v != 0) {
+        DUNPAI_SUO = v;
+        g_GameDunOpen = 1;
+    } else {
+        DUNPAI_SUO = 0;
+    }
+    if (const int v = readInt("FANGDANYI_SUO"); v != 0) {
+        FANGDANYI_SUO = v;
+        g_GameDef = 1.0f;
+    } else {
+        FANGDANYI_SUO = 0;
+    }
+
+    for (int i = 0; i < 23; ++i) {
+        m_bpJudgeHold[i] = readInt(Key("m_bpJudgeHold%d", i).text);
+        if (i < 10) {
+            NbQiang_sui[i] = readInt(Key("NbQiang_sui%d", i).text);
+        }
+    }
+    for (int n = 1; n <= 7; ++n) {
+        if (readInt(Key("qiang_type%d_level_KQ", n).text) != 0) {
+            Game_Qiang_Type_Level[n].locked = 0;
+        }
+    }
+}
+
+void g_saveData() {
+    eng::UserDefault* s = store();
+    s->setBool("box2d", true);
+    s->setInteger("g_GameMoney", g_GameMoney);
+    s->setInteger("g_GameLeiPack", g_GameLeiPack);
+    s->setInteger("g_GameKxPack", g_GameKxPack);
+    s->setInteger("g_CJ_KillNpc", g_CJ_KillNpc);
+    s->setInteger("g_CJ_KillBoss", g_CJ_KillBoss);
+    s->setInteger("g_CJ_HpPack", g_CJ_HpPack);
+    s->setInteger("g_CJ_LeiPack", g_CJ_LeiPack);
+    s->setInteger("g_CJ_KxPack", g_CJ_KxPack);
+    s->setInteger("g_GameDunOpen", g_GameDunOpen);
+    s->setInteger("g_IsNoInFive", g_IsNoInFive);
+    s->flush();
+}
+
+void gSaveDataGameArm(int gun) {
+    store()->setInteger(Key("qiang_type%d_level_KQ", gun).text, 1);
+    store()->flush();
+}
+
+void gSaveDataGameLingQu(int i) {
+    if (i < 0 || i >= 23) {
+        return; // not an achievement: writing m_bpJudgeHold[i] would corrupt other globals
+    }
+    m_bpJudgeHold[i] = 1;
+    store()->setInteger(Key("m_bpJudgeHold%d", i).text, 1);
+    store()->setInteger("g_GameMoney", g_GameMoney);
+    store()->flush();
+}
+
+void gSaveDataNbQiang_sui(int i) {
+    store()->setInteger(Key("NbQiang_sui%d", i).text, 1);
+}
+
+// ---- The battle freeze --------------------------------------------------------------------
+
+void pauseGameLayer() {
+    // Until the battle layer's enemy list exists, the battle layer in the slot is all there is.
+    if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
+        layer->pauseSchedulerAndActions();
+    }
+}
+
+void resumeGameLayer() {
+    if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
+        layer->resumeSchedulerAndActions();
+    }
+}

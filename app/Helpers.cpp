@@ -1,0 +1,73 @@
+#include "app/Helpers.h"
+
+#include "engine/Animation.h"
+#include "engine/Node.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/Interval.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+float getRandFloatFrom(int32_t bits, float low, float high) {
+    const double u = static_cast<double>(bits) / 2147483648.0;
+    const double span = static_cast<double>(high) + 1.0 - static_cast<double>(low);
+    const float value = static_cast<float>(static_cast<double>(low) + span * u);
+    // Draws within half a float step of the open end round onto it; (int) of such a value
+    // would be one past the range that callers index tables with.
+    const float openEnd = static_cast<float>(static_cast<double>(high) + 1.0);
+    if ((span > 0.0 && value >= openEnd) || (span < 0.0 && value <= openEnd)) {
+        return std::nextafter(openEnd, low);
+    }
+    return value;
+}
+
+float getRandFloat(float low, float high) {
+    return getRandFloatFrom(static_cast<int32_t>(lrand48()), low, high);
+}
+
+void creatFrameAnimation(eng::Node* node, eng::SpriteFrameCache* cache, const char* nameFormat,
+                         int first, int last, float delay) {
+    if (node == nullptr || cache == nullptr || nameFormat == nullptr) {
+        return;
+    }
+    std::vector<eng::SpriteFrame> frames;
+    for (int i = first; i < last; ++i) {
+        char name[100];
+        // The patterns are the game's own literals; some use the number twice.
+        std::snprintf(name, sizeof name, nameFormat, i, i);
+        eng::SpriteFrame frame = cache->spriteFrameByName(name);
+        if (frame.valid()) {
+            frames.push_back(frame);
+        }
+    }
+    if (frames.empty()) {
+        return; // nothing to show; a repeat of an empty animation would never advance
+    }
+    eng::Animation* animation = eng::Animation::createWithSpriteFrames(frames, delay);
+    node->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
+}
+
+void creatParticle(eng::Node* parent, const char* particleFile, const char* textureFile,
+                   float width, float height, const eng::Vec2& position) {
+    if (parent == nullptr || particleFile == nullptr) {
+        return;
+    }
+    eng::ParticleSystem* particles = eng::ParticleSystem::create(particleFile);
+    if (particles == nullptr) {
+        return;
+    }
+    if (textureFile != nullptr) {
+        if (eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(textureFile)) {
+            particles->setTextureWithRect(texture, eng::Rect(0, 0, width, height));
+        }
+    }
+    particles->setBlendAdditive(false);
+    parent->addChild(particles);
+    particles->setAutoRemoveOnFinish(true);
+    particles->setPosition(position);
+}

@@ -1,0 +1,21 @@
+# Moves a freshly generated tree SRC over DST (cmake -P, with -DSRC= -DDST= -DLIST=).
+# DST may hold other files (the build's own files of this folder), so only the files that
+# the previous run wrote, recorded in LIST, are removed before the new ones are copied.
+if(NOT IS_DIRECTORY "${SRC}")
+    message(FATAL_ERROR "SyncTree: ${SRC} is not a folder")
+endif()
+if(EXISTS "${LIST}")
+    file(STRINGS "${LIST}" old)
+    foreach(f IN LISTS old)
+        if(f)
+            file(REMOVE "${DST}/${f}")
+        endif()
+    endforeach()
+endif()
+file(GLOB_RECURSE new RELATIVE "${SRC}" "${SRC}/*")
+list(SORT new)
+file(MAKE_DIRECTORY "${DST}")
+file(COPY "${SRC}/" DESTINATION "${DST}")
+string(REPLACE ";" "\n" text "${new}")
+file(WRITE "${LIST}" "${text}\n")
+file(REMOVE_RECURSE "${SRC}")

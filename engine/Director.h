@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+#include "engine/Object.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class ActionManager;
+class KeypadDispatcher;
+class RenderDevice;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+/// Runs the show: the running scene, the frame step, time, input routing and the renderer.
+/// One per process. The runner calls mainLoop() once per frame.
+///
+/// Scene changes: runWithScene and replaceScene take effect at the start of the next
+/// mainLoop(): the old scene gets onExit (then clean-up) before the new one gets onEnter.
+/// Pause stops every timer and action (the scheduler does not run); drawing and input go on.
+class Director {
+public:
+    /// The director.
+    static Director* getInstance();
+
+    /// Shows the first scene (at the start of the next frame).
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the start of the next frame (the director holds a
+    /// reference to the new scene meanwhile).
+    void replaceScene(Scene* scene);
+    /// The running scene, or null (the old one until a replacement takes effect).
+    Scene* getRunningScene() const;
+    /// The scene waiting to replace the running one, or null.
+    Scene* getNextScene() const;
+
+    /// Stops every timer and action; drawing and input go on.
+    void pause();
+    /// Starts them again.
+    void resume();
+    bool isPaused() const { return paused_; }
+
+    /// Asks the loop to end: at the next mainLoop() the scene exits and hasEnded() turns true.
+    void end();
+    /// True once the loop ended.
+    bool hasEnded() const { return ended_; }
+
+    /// Stops the frame step (nothing updates or draws) until startAnimation.
+    void stopAnimation();
+    /// Starts the frame step again; the next frame delta is 0 (real time).
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
+    /// Seconds per frame the runner paces the window at (1/60 by default).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+
+    /// The design size (800x480 by default); exact fit: stretched to fill the target.
+    void setDesignResolutionSize(float width, float height);
+    /// The design size.
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    Vec2 getVisibleOrigin() const { return {}; }
+    /// Frame statistics are not drawn; kept for start-up code that turns them off.
+    void setDisplayStats(bool) {}
+
+    /// Maps a point of the target (pixels, y down) to design space (y up).
+    Vec2 convertToGL(const Vec2& pixel) const;
+    /// Maps a design point to target pixels.
+    Vec2 convertToUI(const Vec2& design) const;
+
+    /// Frames stepped so far.
+    unsigned getTotalFrames() const { return totalFrames_; }
+    /// Seconds of the last frame step.
+    float getDeltaTime() const { return deltaTime_; }
+    /// The colour the frame is cleared to.
+    void setClearColor(Color4B c) { clearColor_ = c; }
+
+    Scheduler* getScheduler() const;
+    ActionManager* getActionManager() const;
+    TouchDispatcher* getTouchDispatcher() const;
+    KeypadDispatcher* getKeypadDispatcher() const;
+    Renderer* getRenderer() const;
+
+    /// Installs the render target (the runner or the test fixture does this before any
+    /// texture is made). Replacing it purges the texture cache and calls the purge hooks:
+    /// textures of the old device cannot draw on the new one.
+    void setRenderDevice(std::unique_ptr<RenderDevice> device);
+    /// Registers a function that drops cached device resources (e.g. a frame cache).
+    void addPurgeHook(std::function<void()> hook);
+    /// Drops cached textures (and everything the purge hooks drop).
+    void purgeCachedData();
+
+    /// One frame: apply a pending scene change, step time (unless paused), draw, drain the
+    /// autorelease pool. Does nothing but drain while the animation is stopped.
+    void mainLoop();
+    /// Draws the running scene without stepping time (e.g. after a resize).
+    void drawScene();
+
+    /// Back to the start state: running scene exits and is cleaned up, timers, actions and
+    /// input handlers are dropped, pause and end flags cleared (tests, and the runner at exit).
+    void reset();
+
+private:
+    Director();
+    void applyNextScene();
+    void shutdownScene();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
+    std::unique_ptr<Renderer> renderer_;
+    Ref<Scene> running_;
+    Ref<Scene> next_;
+    std::vector<std::function<void()>> purgeHooks_;
+    bool paused_ = false;
+    bool ending_ = false;
+    bool ended_ = false;
+    bool animating_ = true;
+    double animationInterval_ = 1.0 / 60.0;
+    unsigned totalFrames_ = 0;
+    float deltaTime_ = 0;
+    Color4B clearColor_{0, 0, 0, 255};
+};
+
+} // namespace eng

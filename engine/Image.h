@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Color.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// Pixels in memory: RGBA8, straight alpha, rows from the top, no padding.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    /// An image of the given size filled with one colour.
+    static Image filled(int w, int h, Color4B c);
+    /// Loads a PNG or JPEG file (a full path); false and a log line on failure.
+    static bool loadFile(const std::string& path, Image& out);
+
+    /// True when the image holds pixels.
+    bool valid() const { return width > 0 && height > 0; }
+    /// The pixel at (x, y), y counted from the top row; transparent black outside.
+    Color4B pixel(int x, int y) const;
+    /// The pixel at a design-space point of an 800x480 frame (y up, origin bottom left),
+    /// scaled when the image has another size.
+    Color4B pixelAtDesign(float x, float y, float designW = 800, float designH = 480) const;
+    /// Writes the image as PNG; false and a log line on failure.
+    bool savePng(const std::string& path) const;
+};
+
+} // namespace eng

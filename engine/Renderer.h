@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+#include "engine/backend/RenderDevice.h"
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Texture2D;
+
+/// Draws the frame: keeps a model-view matrix stack in design space (origin bottom left,
+/// y up), maps submissions to the device's pixels by an exact-fit projection (separate x and
+/// y factors) and batches them: consecutive submissions with the same texture and blend mode
+/// reach the device in one call. Owned by the director; nodes draw through it in draw().
+///
+/// Vertex positions passed in are in the space of the current matrix (the node's own space
+/// during draw()); colours are straight alpha; u, v are normalised (0,0 = top left texel).
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    /// Sets the target (owned by the renderer); null leaves no target (drawing is dropped).
+    void setDevice(std::unique_ptr<RenderDevice> device);
+    /// The target, or null.
+    RenderDevice* device() const { return device_.get(); }
+    /// Sets the design size mapped onto the whole target (800x480 by default).
+    void setDesignSize(const Size& size);
+    const Size& getDesignSize() const { return designSize_; }
+
+    /// Starts a frame: clears the target, resets the stack to identity.
+    void beginFrame(Color4B clearColor);
+    /// Flushes and presents the frame.
+    void endFrame();
+    /// Reads the pixels of the next finished frame into out just before it is presented
+    /// (window targets do not keep them afterwards); out must outlive that frame.
+    void captureNextFrame(Image* out) { capture_ = out; }
+
+    /// Saves the current matrix.
+    void pushMatrix();
+    /// Restores the matrix saved last.
+    void popMatrix();
+    /// current = current * m (m is applied first to the vertices).
+    void multiplyMatrix(const AffineTransform& m);
+    /// Replaces the current matrix.
+    void loadMatrix(const AffineTransform& m);
+    /// The current model-view matrix (design space).
+    const AffineTransform& currentMatrix() const { return stack_.back(); }
+
+    /// Draws a quad: v[0] bottom left, v[1] bottom right, v[2] top right, v[3] top left.
+    /// texture may be null for a plain colour quad.
+    void drawQuad(Texture2D* texture, const Vertex v[4], BlendMode blend = BlendMode::Normal);
+    /// Draws indexed triangles (n indices into vertices[0..count)).
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices,
+                       int n, BlendMode blend = BlendMode::Normal);
+    /// Draws a triangle strip of count vertices.
+    void drawTriangleStrip(Texture2D* texture, const Vertex* vertices, int count,
+                           BlendMode blend = BlendMode::Normal);
+    /// Fills a rectangle of the current space with one colour.
+    void drawSolidRect(const Rect& rect, Color4B color, BlendMode blend = BlendMode::Normal);
+    /// Sends what is batched to the device.
+    void flush();
+
+    /// Device calls made for the last finished frame (a measure of batching).
+    int lastFrameDrawCalls() const { return lastDrawCalls_; }
+    /// Device calls so far in this frame.
+    int drawCalls() const { return drawCalls_; }
+
+    /// Maps a point of the target (pixels, y down) to design space; the inverse of the
+    /// projection used for drawing.
+    Vec2 targetToDesign(const Vec2& pixel) const;
+    /// Maps a design point to target pixels.
+    Vec2 designToTarget(const Vec2& design) const;
+
+private:
+    void updateProjection();
+    void begin(DeviceTexture* tex, BlendMode blend, int addVertices);
+    const AffineTransform& mvp();
+
+    std::unique_ptr<RenderDevice> device_;
+    Size designSize_{800, 480};
+    AffineTransform projection_;
+    std::vector<AffineTransform> stack_;
+    AffineTransform mvp_;
+    bool mvpDirty_ = true;
+
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    DeviceTexture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Normal;
+    Image* capture_ = nullptr;
+    int drawCalls_ = 0;
+    int lastDrawCalls_ = 0;
+};
+
+} // namespace eng

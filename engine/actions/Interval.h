@@ -1,0 +1,220 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+#include "engine/actions/Action.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace eng {
+
+/// Moves by a delta over a duration (from wherever the node is at start).
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec2& delta);
+    bool init(float duration, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    Vec2 delta_;
+    Vec2 start_;
+};
+
+/// Moves to a position over a duration.
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    bool init(float duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+
+private:
+    Vec2 end_;
+};
+
+/// Scales to given factors.
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float sx, float sy);
+    bool init(float duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    float endX_ = 1, endY_ = 1;
+    float startX_ = 1, startY_ = 1;
+    float deltaX_ = 0, deltaY_ = 0;
+};
+
+/// Multiplies the scale by given factors.
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float duration, float scale);
+    static ScaleBy* create(float duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+};
+
+/// Rotates to an angle (degrees, clockwise) the short way round.
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    float end_ = 0, start_ = 0, delta_ = 0;
+};
+
+/// Rotates by an angle (degrees, clockwise).
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    float delta_ = 0, start_ = 0;
+};
+
+/// Fades the opacity to a value.
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    bool init(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    uint8_t to_ = 255, from_ = 255;
+};
+
+/// Fades from the node's opacity to 255.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+};
+
+/// Fades from the node's opacity to 0.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+};
+
+/// A cubic Bézier path: two control points and an end point.
+struct BezierConfig {
+    Vec2 controlPoint1;
+    Vec2 controlPoint2;
+    Vec2 endPosition;
+};
+
+/// Moves along a cubic Bézier whose points are relative to the start position.
+class BezierBy : public ActionInterval {
+public:
+    static BezierBy* create(float duration, const BezierConfig& config);
+    bool init(float duration, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    BezierConfig config_;
+    Vec2 start_;
+};
+
+/// Moves along a cubic Bézier whose points are absolute (in the parent's space).
+class BezierTo : public BezierBy {
+public:
+    static BezierTo* create(float duration, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+
+private:
+    BezierConfig absolute_;
+    bool haveAbsolute_ = false;
+};
+
+/// Waits.
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    void update(float) override {}
+};
+
+/// Runs actions one after another. Zero-length actions in it run exactly once.
+class Sequence : public ActionInterval {
+public:
+    /// The actions in order (null entries are skipped); the sequence owns them.
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    /// Variadic form: Sequence::createWith(a, b, c).
+    template <class... A> static Sequence* createWith(A*... actions) {
+        return create({static_cast<FiniteTimeAction*>(actions)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    std::vector<FiniteTimeAction*> actions_;
+    std::vector<float> ends_;
+    std::size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
+/// Runs actions at the same time; lasts as long as the longest.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    template <class... A> static Spawn* createWith(A*... actions) {
+        return create({static_cast<FiniteTimeAction*>(actions)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    std::vector<FiniteTimeAction*> actions_;
+    std::vector<bool> finished_;
+};
+
+/// Runs an action a number of times.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    FiniteTimeAction* inner_ = nullptr;
+    unsigned times_ = 1;
+    unsigned completed_ = 0;
+};
+
+/// Runs an interval action again and again until stopped.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    bool init(ActionInterval* action);
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float) override {}
+    bool isDone() const override { return false; }
+    ActionInterval* getInnerAction() const { return inner_; }
+
+private:
+    ActionInterval* inner_ = nullptr;
+};
+
+} // namespace eng

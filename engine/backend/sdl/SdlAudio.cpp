@@ -1,0 +1,255 @@
+#include "engine/backend/sdl/SdlAudio.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+// Frames per buffer: about 23 ms at 44.1 kHz, low latency without underruns.
+constexpr int kBufferFrames = 1024;
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 256;
+
+int mixerVolume(float volume, bool muted) {
+    return muted ? 0 : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+class SdlAudio final : public AudioEngine {
+public:
+    SdlAudio() = default;
+    ~SdlAudio() override;
+    bool open();
+
+    AudioBackendKind kind() const override { return AudioBackendKind::Sdl; }
+    void playMusic(const std::string& file, bool loop) override;
+    void stopMusic() override;
+    void rewindMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override { return music_ != nullptr && Mix_PlayingMusic() != 0; }
+    void setMusicVolume(float volume) override;
+    AudioHandle playEffect(const std::string& file) override;
+    void stopEffect(AudioHandle handle) override;
+    void pauseEffect(AudioHandle handle) override;
+    void resumeEffect(AudioHandle handle) override;
+    bool isEffectPlaying(AudioHandle handle) const override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void setMuted(bool muted) override;
+
+private:
+    /// The channel still playing (or paused) the effect with this handle, or -1.
+    int channelOf(AudioHandle handle) const;
+    void applyVolumes();
+
+    bool audioStarted_ = false;
+    bool mixerOpen_ = false;
+    Mix_Music* music_ = nullptr;
+    int musicLoops_ = 0;
+    // Effects decoded on first use and kept, by full path; null for a file that failed.
+    std::map<std::string, Mix_Chunk*> chunks_;
+    // The handle each channel plays, 0 when it played nothing yet.
+    std::vector<AudioHandle> channelHandles_;
+    AudioHandle nextHandle_ = 1;
+};
+
+bool SdlAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: cannot start SDL audio: %s", SDL_GetError());
+        return false;
+    }
+    audioStarted_ = true;
+    int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
+    int loaded = Mix_Init(wanted);
+    if ((loaded & wanted) != wanted)
+        log("audio: SDL2_mixer lacks a decoder (MP3 %s, OGG %s): %s",
+            (loaded & MIX_INIT_MP3) ? "yes" : "no", (loaded & MIX_INIT_OGG) ? "yes" : "no",
+            Mix_GetError());
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        log("audio: cannot open the mixer (%d Hz, %d frames): %s", kFrequency, kBufferFrames,
+            Mix_GetError());
+        return false;
+    }
+    mixerOpen_ = true;
+    channelHandles_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    applyVolumes();
+    return true;
+}
+
+SdlAudio::~SdlAudio() {
+    if (mixerOpen_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_ != nullptr)
+            Mix_FreeMusic(music_);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk != nullptr)
+                Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    Mix_Quit();
+    if (audioStarted_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::applyVolumes() {
+    Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
+    Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
+}
+
+void SdlAudio::playMusic(const std::string& file, bool loop) {
+    std::string path = resolve(file);
+    if (path.empty())
+        return;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr) {
+        reportUnplayable(file, Mix_GetError());
+        return;
+    }
+    stopMusic();
+    music_ = music;
+    musicLoops_ = loop ? -1 : 0;
+    if (Mix_PlayMusic(music_, musicLoops_) != 0)
+        reportUnplayable(file, Mix_GetError());
+    Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
+}
+
+void SdlAudio::stopMusic() {
+    if (music_ == nullptr)
+        return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
+
+void SdlAudio::rewindMusic() {
+    if (music_ == nullptr)
+        return;
+    if (Mix_PlayingMusic() != 0)
+        Mix_RewindMusic();
+    else if (Mix_PlayMusic(music_, musicLoops_) != 0)
+        log("audio: cannot restart the music: %s", Mix_GetError());
+}
+
+void SdlAudio::pauseMusic() {
+    if (music_ != nullptr)
+        Mix_PauseMusic();
+}
+
+void SdlAudio::resumeMusic() {
+    if (music_ != nullptr)
+        Mix_ResumeMusic();
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
+    Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
+}
+
+AudioHandle SdlAudio::playEffect(const std::string& file) {
+    std::string path = resolve(file);
+    if (path.empty())
+        return 0;
+    auto [it, fresh] = chunks_.try_emplace(path, nullptr);
+    if (fresh) {
+        it->second = Mix_LoadWAV(path.c_str());
+        if (it->second == nullptr)
+            reportUnplayable(file, Mix_GetError());
+    }
+    if (it->second == nullptr)
+        return 0;
+
+    int channel = Mix_PlayChannel(-1, it->second, 0);
+    if (channel < 0 && static_cast<int>(channelHandles_.size()) < kMaxChannels) {
+        // Every channel is busy: add more and try once again.
+        int count = Mix_AllocateChannels(static_cast<int>(channelHandles_.size()) * 2);
+        channelHandles_.resize(static_cast<size_t>(count), 0);
+        Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
+        channel = Mix_PlayChannel(-1, it->second, 0);
+    }
+    if (channel < 0) {
+        logOnce("audio-channels", "audio: all %d channels are busy; effects are dropped",
+                static_cast<int>(channelHandles_.size()));
+        return 0;
+    }
+    Mix_Volume(channel, mixerVolume(effectsVolume_, muted_));
+    AudioHandle handle = nextHandle_++;
+    if (nextHandle_ == 0)
+        nextHandle_ = 1;
+    channelHandles_[static_cast<size_t>(channel)] = handle;
+    return handle;
+}
+
+int SdlAudio::channelOf(AudioHandle handle) const {
+    if (handle == 0)
+        return -1;
+    for (size_t channel = 0; channel < channelHandles_.size(); ++channel)
+        if (channelHandles_[channel] == handle)
+            return Mix_Playing(static_cast<int>(channel)) != 0 ? static_cast<int>(channel) : -1;
+    return -1;
+}
+
+void SdlAudio::stopEffect(AudioHandle handle) {
+    if (int channel = channelOf(handle); channel >= 0)
+        Mix_HaltChannel(channel);
+}
+
+void SdlAudio::pauseEffect(AudioHandle handle) {
+    if (int channel = channelOf(handle); channel >= 0)
+        Mix_Pause(channel);
+}
+
+void SdlAudio::resumeEffect(AudioHandle handle) {
+    if (int channel = channelOf(handle); channel >= 0)
+        Mix_Resume(channel);
+}
+
+bool SdlAudio::isEffectPlaying(AudioHandle handle) const {
+    int channel = channelOf(handle);
+    return channel >= 0 && Mix_Paused(channel) == 0;
+}
+
+void SdlAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+
+void SdlAudio::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+
+void SdlAudio::resumeAllEffects() {
+    Mix_Resume(-1);
+}
+
+void SdlAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = clampVolume(volume);
+    Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
+}
+
+void SdlAudio::setMuted(bool muted) {
+    muted_ = muted;
+    applyVolumes();
+}
+
+} // namespace
+
+std::unique_ptr<AudioEngine> createAudio() {
+    auto audio = std::make_unique<SdlAudio>();
+    if (!audio->open())
+        return nullptr;
+    return audio;
+}
+
+} // namespace eng::sdl

@@ -1,0 +1,265 @@
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include "engine/Log.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <map>
+
+namespace eng::sdl {
+
+namespace {
+bool g_sdlStarted = false;
+bool g_videoStarted = false;
+} // namespace
+
+bool initPlatform(bool windowed) {
+    if (!g_sdlStarted) {
+        // Fingers and the mouse are told apart by us; SDL must not mirror one as the other.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            log("cannot start SDL: %s", SDL_GetError());
+            return false;
+        }
+        int flags = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((IMG_Init(flags) & flags) != flags) {
+            log("SDL_image lacks PNG or JPEG support: %s", IMG_GetError());
+        }
+        g_sdlStarted = true;
+    }
+    if (windowed && !g_videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("cannot start SDL video: %s", SDL_GetError());
+            return false;
+        }
+        g_videoStarted = true;
+    }
+    return true;
+}
+
+void quitPlatform() {
+    if (g_sdlStarted) {
+        IMG_Quit();
+        SDL_Quit();
+        g_sdlStarted = false;
+        g_videoStarted = false;
+    }
+}
+
+std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("cannot make a %dx%d offscreen surface: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log("cannot make the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderDevice>(renderer, surface);
+}
+
+std::string prefPath(const std::string& org, const std::string& app) {
+    char* p = SDL_GetPrefPath(org.c_str(), app.c_str());
+    if (!p) {
+        return "";
+    }
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+std::string basePath() {
+    char* p = SDL_GetBasePath();
+    if (!p) {
+        return "./";
+    }
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+void delayMillis(unsigned ms) { SDL_Delay(ms); }
+
+double nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SdlRenderDevice* device = nullptr; // owned by whoever took it
+    std::unique_ptr<RenderDevice> owned;
+    std::map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+    bool mouseDown = false;
+    bool background = false;
+
+    // Window coordinates to renderer pixels (they differ on high-density screens).
+    void toPixels(int wx, int wy, float& x, float& y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        float sx = device ? static_cast<float>(device->outputWidth()) / static_cast<float>(ww) : 1;
+        float sy = device ? static_cast<float>(device->outputHeight()) / static_cast<float>(wh) : 1;
+        x = static_cast<float>(wx) * sx;
+        y = static_cast<float>(wy) * sy;
+    }
+};
+
+std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, bool fullscreen) {
+    if (!initPlatform(true)) {
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+        log("cannot open a window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        log("cannot make a renderer for the window: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    std::unique_ptr<Window> win(new Window());
+    win->impl_ = std::make_unique<Impl>();
+    win->impl_->window = window;
+    auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr);
+    win->impl_->device = device.get();
+    win->impl_->owned = std::move(device);
+    win->fullscreen_ = fullscreen;
+    return win;
+}
+
+Window::~Window() {
+    if (impl_) {
+        impl_->owned.reset();
+        SDL_DestroyWindow(impl_->window);
+    }
+}
+
+std::unique_ptr<RenderDevice> Window::takeDevice() { return std::move(impl_->owned); }
+
+void Window::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(impl_->window, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::pollEvents(std::vector<InputEvent>& out) {
+    Impl& s = *impl_;
+    auto push = [&](InputEvent::Type type, int id = 0, float x = 0, float y = 0) {
+        out.push_back({type, id, x, y});
+    };
+    auto background = [&](bool on) {
+        if (s.background != on) {
+            s.background = on;
+            push(on ? InputEvent::Type::EnterBackground : InputEvent::Type::EnterForeground);
+        }
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            push(InputEvent::Type::Quit);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            background(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                background(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                background(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                push(InputEvent::Type::Resized);
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) {
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                push(InputEvent::Type::KeyBack);
+            } else if (e.key.keysym.sym == SDLK_F11) {
+                push(InputEvent::Type::ToggleFullscreen);
+            } else if (e.key.keysym.sym == SDLK_MENU) {
+                push(InputEvent::Type::KeyMenu);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                float x, y;
+                s.toPixels(e.button.x, e.button.y, x, y);
+                s.mouseDown = true;
+                push(InputEvent::Type::TouchBegan, 0, x, y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && s.mouseDown) {
+                float x, y;
+                s.toPixels(e.motion.x, e.motion.y, x, y);
+                push(InputEvent::Type::TouchMoved, 0, x, y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                s.mouseDown) {
+                float x, y;
+                s.toPixels(e.button.x, e.button.y, x, y);
+                s.mouseDown = false;
+                push(InputEvent::Type::TouchEnded, 0, x, y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are 0..1 of the window.
+            float x = e.tfinger.x * static_cast<float>(s.device ? s.device->outputWidth() : 1);
+            float y = e.tfinger.y * static_cast<float>(s.device ? s.device->outputHeight() : 1);
+            auto it = s.fingers.find(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) {
+                if (it == s.fingers.end()) {
+                    it = s.fingers.emplace(e.tfinger.fingerId, s.nextFinger++).first;
+                }
+                push(InputEvent::Type::TouchBegan, it->second, x, y);
+            } else if (it != s.fingers.end()) {
+                if (e.type == SDL_FINGERMOTION) {
+                    push(InputEvent::Type::TouchMoved, it->second, x, y);
+                } else {
+                    push(InputEvent::Type::TouchEnded, it->second, x, y);
+                    s.fingers.erase(it);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace eng::sdl

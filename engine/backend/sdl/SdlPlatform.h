@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/backend/InputEvent.h"
+#include "engine/backend/RenderDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng::sdl {
+
+/// Starts SDL (video and events when windowed; nothing that needs a display when headless)
+/// and SDL_image; false and a log line on failure. Safe to call more than once.
+bool initPlatform(bool windowed);
+/// Shuts SDL down.
+void quitPlatform();
+
+/// An offscreen target: SDL's software renderer on a w x h surface.
+std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h);
+
+/// The per-user data folder of the game (SDL_GetPrefPath), "" when unavailable.
+std::string prefPath(const std::string& org, const std::string& app);
+/// The folder of the running executable, ending in '/'.
+std::string basePath();
+
+/// Sleeps for a number of milliseconds.
+void delayMillis(unsigned ms);
+/// A monotonic time in seconds.
+double nowSeconds();
+
+/// A desktop window with its renderer. Events come out as InputEvents in the renderer's
+/// pixels: the mouse is touch 0, fingers are touches id + 1, Escape is back, F11 toggles
+/// fullscreen, minimise/restore are background/foreground.
+class Window {
+public:
+    /// Opens a resizable window; null and a log line on failure.
+    static std::unique_ptr<Window> open(const std::string& title, int w, int h, bool fullscreen);
+    ~Window();
+
+    /// Moves the renderer out (to the director); the window keeps a non-owning link.
+    std::unique_ptr<RenderDevice> takeDevice();
+    /// Appends the pending events.
+    void pollEvents(std::vector<InputEvent>& out);
+    /// Switches between fullscreen (desktop resolution) and windowed.
+    void toggleFullscreen();
+    bool isFullscreen() const { return fullscreen_; }
+
+private:
+    Window() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool fullscreen_ = false;
+};
+
+} // namespace eng::sdl

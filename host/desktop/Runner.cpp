@@ -1,0 +1,200 @@
+#include "host/desktop/Runner.h"
+
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/UserDefault.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void setUpFiles(const DesktopOptions& o) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    std::string content = o.contentDir.empty() ? eng::sdl::basePath() + "content" : o.contentDir;
+    files->setSearchPaths({content});
+    std::string data = o.dataDir.empty() ? eng::sdl::prefPath("bulwark", "bulwark") : o.dataDir;
+    if (data.empty()) {
+        eng::log("no per-user data folder available; saving into the current folder");
+        data = "./";
+    }
+    files->setWritablePath(data);
+}
+
+bool saveScreenshot(const eng::Image& frame, const std::string& path) {
+    if (!frame.valid() || !frame.savePng(path)) {
+        eng::log("could not write the screenshot '%s'", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void tearDown() {
+    eng::Director* director = eng::Director::getInstance();
+    director->reset();
+    // Settings flushed by the game become durable before the process goes.
+    eng::UserDefault::destroyInstance();
+    eng::AudioEngine::destroyInstance();
+    director->setRenderDevice(nullptr);
+}
+
+void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
+              bool& background) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::TouchDispatcher* touches = director->getTouchDispatcher();
+    eng::Vec2 p = director->convertToGL({e.x, e.y});
+    using T = eng::InputEvent::Type;
+    switch (e.type) {
+    case T::TouchBegan:
+        touches->touchBegan(e.id, p);
+        break;
+    case T::TouchMoved:
+        touches->touchMoved(e.id, p);
+        break;
+    case T::TouchEnded:
+        touches->touchEnded(e.id, p);
+        break;
+    case T::TouchCancelled:
+        touches->touchCancelled(e.id, p);
+        break;
+    case T::KeyBack:
+        director->getKeypadDispatcher()->dispatchBack();
+        break;
+    case T::KeyMenu:
+        director->getKeypadDispatcher()->dispatchMenu();
+        break;
+    case T::ToggleFullscreen:
+        window.toggleFullscreen();
+        break;
+    case T::EnterBackground:
+        if (!background) {
+            background = true;
+            touches->cancelAllTouches();
+            app.applicationDidEnterBackground();
+        }
+        break;
+    case T::EnterForeground:
+        if (background) {
+            background = false;
+            app.applicationWillEnterForeground();
+        }
+        break;
+    case T::Resized:
+        break; // the projection follows the target size every frame
+    case T::Quit:
+        director->end();
+        break;
+    }
+}
+
+int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+    auto window = eng::sdl::Window::open("Bulwark", o.width, o.height, o.fullscreen);
+    if (!window) {
+        return 1;
+    }
+    eng::Director* director = eng::Director::getInstance();
+    director->setRenderDevice(window->takeDevice());
+    eng::Clock::useReal();
+    eng::AudioEngine::start(eng::AudioBackendKind::Sdl, o.mute);
+    if (hooks.beforeLaunch) {
+        hooks.beforeLaunch(true);
+    }
+    if (!app.applicationDidFinishLaunching()) {
+        eng::log("the application failed to start");
+        tearDown();
+        return 1;
+    }
+    std::vector<eng::InputEvent> events;
+    bool background = false;
+    int frames = 0;
+    while (!director->hasEnded()) {
+        double start = eng::sdl::nowSeconds();
+        events.clear();
+        window->pollEvents(events);
+        for (const eng::InputEvent& e : events) {
+            dispatch(e, app, *window, background);
+        }
+        if (!director->isAnimating()) {
+            director->mainLoop(); // drains the pool; nothing is stepped or drawn
+            eng::sdl::delayMillis(20);
+            continue;
+        }
+        bool last = o.frames > 0 && frames + 1 >= o.frames;
+        eng::Image shot;
+        if (last && !o.screenshot.empty()) {
+            director->getRenderer()->captureNextFrame(&shot);
+        }
+        director->mainLoop();
+        director->getRenderer()->captureNextFrame(nullptr);
+        ++frames;
+        if (last) {
+            if (!o.screenshot.empty() && !saveScreenshot(shot, o.screenshot)) {
+                tearDown();
+                return 1;
+            }
+            break;
+        }
+        double spent = eng::sdl::nowSeconds() - start;
+        double wait = director->getAnimationInterval() - spent;
+        if (wait > 0.001) {
+            eng::sdl::delayMillis(static_cast<unsigned>(std::lround(wait * 1000)));
+        }
+    }
+    tearDown();
+    window.reset();
+    return 0;
+}
+
+int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+    eng::Director* director = eng::Director::getInstance();
+    int w = o.sizeGiven ? o.width : 800, h = o.sizeGiven ? o.height : 480;
+    auto device = eng::sdl::createOffscreenDevice(w, h);
+    if (!device) {
+        return 1;
+    }
+    director->setRenderDevice(std::move(device));
+    eng::Clock::useSimulated();
+    eng::AudioEngine::start(eng::AudioBackendKind::Recording, o.mute);
+    if (hooks.beforeLaunch) {
+        hooks.beforeLaunch(false);
+    }
+    if (!app.applicationDidFinishLaunching()) {
+        eng::log("the application failed to start");
+        tearDown();
+        return 1;
+    }
+    for (int i = 0; i < o.frames && !director->hasEnded(); ++i) {
+        director->mainLoop();
+    }
+    int status = 0;
+    if (!o.screenshot.empty()) {
+        // The offscreen surface keeps the last frame drawn.
+        eng::Image frame;
+        eng::RenderDevice* target = director->getRenderer()->device();
+        if (!target || !target->readPixels(frame) || !saveScreenshot(frame, o.screenshot)) {
+            status = 1;
+        }
+    }
+    tearDown();
+    return status;
+}
+
+} // namespace
+
+int runDesktop(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+    if (!eng::sdl::initPlatform(!o.headless)) {
+        return 1;
+    }
+    setUpFiles(o);
+    int status = o.headless ? runHeadless(app, o, hooks) : runWindowed(app, o, hooks);
+    eng::sdl::quitPlatform();
+    return status;
+}

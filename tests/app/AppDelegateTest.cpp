@@ -1,0 +1,216 @@
+// Start-up, the first scene, the background and foreground callbacks and the battle freeze,
+// on the headless engine.
+
+#include "app/AppDelegate.h"
+#include "app/GameData.h"
+#include "app/Global.h"
+#include "app/HostBridge.h"
+#include "app/PlaceholderScreen.h"
+#include "app/Singleton.h"
+#include "engine/AudioEngine.h"
+#include "engine/AudioRecorder.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/UserDefault.h"
+#include "io/GE_Path.h"
+#include "io/GE_Time.h"
+#include "tests/support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using bulwark::test::Headless;
+using Op = eng::AudioCall::Op;
+
+/// The screen name of the placeholder that the running scene holds, or "".
+std::string runningScreen() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return "";
+    }
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* screen = dynamic_cast<PlaceholderScreen*>(child)) {
+            return screen->screenName();
+        }
+    }
+    return "";
+}
+
+int musicStarts() {
+    int n = 0;
+    for (const auto& call : eng::AudioRecorder::shared()->calls()) {
+        n += call.op == Op::PlayMusic ? 1 : 0;
+    }
+    return n;
+}
+
+/// A recorder that plays any name, so that music counts as playing without content.
+void useRecorder() {
+    auto recorder = std::make_unique<eng::AudioRecorder>();
+    recorder->setRequireFiles(false);
+    eng::AudioEngine::setInstance(std::move(recorder));
+}
+
+/// The headless engine with a fresh data folder, and the app not yet launched.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::UserDefault::destroyInstance(); // reload from this test's data folder
+        useRecorder();
+        music_on_off = 1;
+        CanvasIndex = 0;
+    }
+    void TearDown() override {
+        Global* global = Singleton<Global>::instance();
+        global->gameScene = nullptr;
+        global->gameLayer = nullptr;
+        eng::UserDefault::destroyInstance();
+    }
+
+    Headless headless_;
+    AppDelegate app_;
+};
+
+TEST_F(StartupTest, FirstStartShowsTheOpeningAnimationWithoutMenuMusic) {
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    EXPECT_NE(runningScreen().find("KaiChangDongHuaLayer"), std::string::npos) << runningScreen();
+    EXPECT_EQ(musicStarts(), 0);
+
+    eng::Director* director = eng::Director::getInstance();
+    EXPECT_EQ(director->getWinSize().width, 800);
+    EXPECT_EQ(director->getWinSize().height, 480);
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+
+    // The first run's defaults are on disk in the data folder.
+    ASSERT_TRUE(eng::UserDefault::getInstance()->waitForWriter());
+    std::ifstream file(headless_.dataDir() + eng::UserDefault::kFileName);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find("box2d"), std::string::npos) << text;
+    EXPECT_NE(text.find("g_GameMoney"), std::string::npos) << text;
+}
+
+TEST_F(StartupTest, OpeningAnimationSeenStartsWithTheTitlePictureAndMenuMusic) {
+    eng::UserDefault::getInstance()->setInteger("DONGHUA_SAVE", 1);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    EXPECT_NE(runningScreen().find("CGLayer"), std::string::npos) << runningScreen();
+    EXPECT_EQ(musicStarts(), 1);
+    EXPECT_EQ(eng::AudioRecorder::shared()->currentMusic(), "sound/gamebg.mp3");
+}
+
+TEST_F(StartupTest, StartUpInstallsTheIoHooks) {
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step(3);
+    EXPECT_EQ(static_cast<uint32_t>(GE_GetTime()), eng::Clock::wallMillis());
+
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(headless_.dataDir()) / "packaged";
+    fs::create_directories(dir);
+    std::ofstream(dir / "npc1.sprite") << "x";
+    eng::FileUtils::getInstance()->addSearchPath(dir.string(), true);
+    EXPECT_EQ(GE_ResolveResourcePath("npc1.sprite"),
+              eng::FileUtils::getInstance()->fullPathForFilename("npc1.sprite"));
+    EXPECT_NE(GE_ResolveResourcePath("npc1.sprite"), "");
+    EXPECT_EQ(GE_ResolveResourcePath("npc999.sprite"), "");
+}
+
+TEST_F(StartupTest, BackgroundDuringABattleAddsOnePauseScreen) {
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    eng::Scene* battle = eng::Director::getInstance()->getRunningScene();
+    ASSERT_NE(battle, nullptr);
+    Singleton<Global>::instance()->gameScene = battle;
+    const std::size_t before = battle->getChildrenCount();
+
+    CanvasIndex = 20;
+    app_.applicationDidEnterBackground();
+    ASSERT_EQ(battle->getChildrenCount(), before + 1);
+    auto* pause = dynamic_cast<PlaceholderScreen*>(battle->getChildren().back());
+    ASSERT_NE(pause, nullptr);
+    EXPECT_NE(pause->screenName().find("PauseLayer"), std::string::npos);
+    app_.applicationWillEnterForeground();
+
+    CanvasIndex = 40; // the pause screen is up: no second one
+    app_.applicationDidEnterBackground();
+    app_.applicationWillEnterForeground();
+    EXPECT_EQ(battle->getChildrenCount(), before + 1);
+}
+
+TEST_F(StartupTest, BackgroundOnAFrontEndScreenOnlyPausesTheMusic) {
+    eng::UserDefault::getInstance()->setInteger("DONGHUA_SAVE", 1);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    Singleton<Global>::instance()->gameScene = scene;
+    const std::size_t before = scene->getChildrenCount();
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    audio->setMusicVolume(0.75f);
+
+    CanvasIndex = 10;
+    app_.applicationDidEnterBackground();
+    EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
+    EXPECT_EQ(audio->getMusicVolume(), 0.0f);
+    EXPECT_EQ(scene->getChildrenCount(), before);
+    app_.applicationDidEnterBackground(); // a second notice keeps the volume to restore
+
+    app_.applicationWillEnterForeground();
+    EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+    EXPECT_FLOAT_EQ(audio->getMusicVolume(), 0.75f);
+    EXPECT_EQ(eng::AudioRecorder::shared()->currentMusic(), "sound/gamebg.mp3"); // same track
+}
+
+/// A layer that counts its per-frame updates.
+class CountingLayer : public eng::Layer {
+public:
+    static CountingLayer* create() {
+        auto* layer = new CountingLayer();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void update(float) override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(StartupTest, PauseGameLayerFreezesTheBattleLayerInTheSlot) {
+    pauseGameLayer(); // empty slot: nothing happens
+    resumeGameLayer();
+
+    eng::Scene* scene = eng::Scene::create();
+    CountingLayer* layer = CountingLayer::create();
+    scene->addChild(layer);
+    layer->scheduleUpdate();
+    headless_.run(scene);
+    Singleton<Global>::instance()->gameLayer = layer;
+    headless_.step(2);
+    const int running = layer->updates;
+    EXPECT_GT(running, 0);
+
+    pauseGameLayer();
+    headless_.step(5);
+    EXPECT_EQ(layer->updates, running);
+    resumeGameLayer();
+    headless_.step(2);
+    EXPECT_GT(layer->updates, running);
+}
+
+TEST_F(StartupTest, ExitAppEndsTheLoop) {
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    exitApp();
+    headless_.step();
+    EXPECT_TRUE(eng::Director::getInstance()->hasEnded());
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// Loading and storing the game state through the engine's stored settings.
+
+#include "app/GameData.h"
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh data folder per test, and the globals put back to their values at load.
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("bulwark-gamedata-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        eng::UserDefault::destroyInstance();
+        eng::FileUtils::getInstance()->setWritablePath(dir_.string());
+        resetGlobals();
+    }
+    void TearDown() override {
+        eng::UserDefault::destroyInstance();
+        fs::remove_all(dir_);
+    }
+
+    static void resetGlobals() {
+        g_GameMoney = 1000;
+        g_GameLeiPack = g_GameKxPack = g_GameHpPack = 0;
+        g_CJ_KillNpc = g_CJ_KillBoss = g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 0;
+        for (auto& v : m_bpJudgeHold) {
+            v = 0;
+        }
+        for (auto& g : Game_Qiang_Type_Level) {
+            g = GunRecord{0, 0, 0};
+        }
+        for (auto& v : NbQiang_sui) {
+            v = 0;
+        }
+        NB_QIANG_SUO = DUNPAI_SUO = g_GameDunOpen = FANGDANYI_SUO = 0;
+        Qiang_jieshaoKuang = 0;
+        g_IsNoInFive = 0;
+        g_GameDef = 0.0f;
+    }
+
+    /// Simulates a new process: the store is dropped (unflushed values with it) and reloaded.
+    static void restart() {
+        eng::UserDefault::destroyInstance();
+        resetGlobals();
+    }
+
+    static eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
+
+    fs::path dir_;
+};
+
+TEST_F(GameDataTest, FirstRunStoresTheStartValues) {
+    GameOpenInit();
+    eng::UserDefault* s = store();
+    EXPECT_TRUE(s->getBool("box2d"));
+    EXPECT_EQ(s->getInteger("g_GameMoney", -1), 1000);
+    EXPECT_EQ(s->getInteger("g_GameLeiPack", -1), 30);
+    EXPECT_EQ(s->getInteger("g_GameKxPack", -1), 10);
+    for (const char* key : {"g_CJ_KillNpc", "g_CJ_KillBoss", "g_CJ_HpPack", "g_CJ_LeiPack",
+                            "g_CJ_KxPack", "g_GameDunOpen", "g_IsNoInFive"}) {
+        EXPECT_TRUE(s->hasKey(key)) << key;
+        EXPECT_EQ(s->getInteger(key, -1), 0) << key;
+    }
+    EXPECT_FALSE(s->hasKey("g_GameHpPack")); // first-aid packs are never stored
+    EXPECT_EQ(Game_Qiang_Type_Level[0].locked, 0);
+    EXPECT_EQ(Game_Qiang_Type_Level[0].level, 1);
+    for (int i = 1; i < 9; ++i) {
+        EXPECT_EQ(Game_Qiang_Type_Level[i].locked, 1) << i;
+        EXPECT_EQ(Game_Qiang_Type_Level[i].level, 0) << i;
+    }
+    EXPECT_EQ(g_GameHpPack, 3);
+
+    // The flush reached the disk: a new process reads the same values.
+    ASSERT_TRUE(s->waitForWriter());
+    restart();
+    EXPECT_TRUE(store()->getBool("box2d"));
+    EXPECT_EQ(store()->getInteger("g_GameLeiPack", -1), 30);
+}
+
+TEST_F(GameDataTest, SecondStartReadsTheStoredStateBackAndResetsFirstAid) {
+    GameOpenInit();
+    g_GameMoney = 4321;
+    g_GameLeiPack = 7;
+    g_GameKxPack = 2;
+    g_CJ_KillNpc = 55;
+    g_CJ_KillBoss = 3;
+    g_GameHpPack = 0; // used up in the last battle
+    g_saveData();
+    gSaveDataGameArm(4);
+    gSaveDataGameLingQu(5);
+    gSaveDataNbQiang_sui(2);
+    g_saveData(); // the piece reaches the disk with the next full save
+    restart();
+
+    GameOpenInit();
+    EXPECT_EQ(g_GameMoney, 4321);
+    EXPECT_EQ(g_GameLeiPack, 7);
+    EXPECT_EQ(g_GameKxPack, 2);
+    EXPECT_EQ(g_CJ_KillNpc, 55);
+    EXPECT_EQ(g_CJ_KillBoss, 3);
+    EXPECT_EQ(g_GameHpPack, 3);
+    EXPECT_EQ(Game_Qiang_Type_Level[4].locked, 0);
+    EXPECT_EQ(Game_Qiang_Type_Level[3].locked, 1);
+    EXPECT_EQ(m_bpJudgeHold[5], 1);
+    EXPECT_EQ(m_bpJudgeHold[4], 0);
+    EXPECT_EQ(NbQiang_sui[2], 1);
+    // No bought flag for the super gun: only NB_QIANG_SUO unlocks it at load.
+    EXPECT_EQ(Game_Qiang_Type_Level[8].locked, 1);
+    EXPECT_EQ(Qiang_jieshaoKuang, 1);
+}
+
+TEST_F(GameDataTest, BoughtFlagsUnlockAtLoad) {
+    store()->setBool("box2d", true);
+    store()->setInteger("DUNPAI_SUO", 1);
+    store()->setInteger("g_GameDunOpen", 0);
+    store()->setInteger("FANGDANYI_SUO", 1);
+    store()->setInteger("NB_QIANG_SUO", 1);
+    store()->flush();
+    ASSERT_TRUE(store()->waitForWriter());
+    restart();
+    g_GameDef = 0.25f; // armour left at the end of the last battle
+
+    GameOpenInit();
+    EXPECT_EQ(DUNPAI_SUO, 1);
+    EXPECT_EQ(g_GameDunOpen, 1);
+    EXPECT_EQ(FANGDANYI_SUO, 1);
+    EXPECT_EQ(g_GameDef, 1.0f);
+    EXPECT_EQ(NB_QIANG_SUO, 1);
+    EXPECT_EQ(Game_Qiang_Type_Level[8].locked, 0);
+    EXPECT_EQ(Qiang_jieshaoKuang, 0);
+}
+
+TEST_F(GameDataTest, NotBoughtLeavesShieldAndArmourAsTheyWere) {
+    store()->setBool("box2d", true);
+    store()->setInteger("g_GameDunOpen", 1);
+    store()->flush();
+    restart();
+    g_GameDef = 0.25f;
+
+    GameOpenInit();
+    EXPECT_EQ(DUNPAI_SUO, 0);
+    EXPECT_EQ(g_GameDunOpen, 1); // the stored value itself is read as it is
+    EXPECT_EQ(FANGDANYI_SUO, 0);
+    EXPECT_EQ(g_GameDef, 0.25f);
+}
+
+TEST_F(GameDataTest, SuperGunPieceWithoutFlushIsLost) {
+    GameOpenInit();
+    ASSERT_TRUE(store()->waitForWriter());
+    gSaveDataNbQiang_sui(3);
+    EXPECT_EQ(store()->getInteger("NbQiang_sui3"), 1);
+    restart(); // killed before the next g_saveData
+
+    GameOpenInit();
+    EXPECT_EQ(NbQiang_sui[3], 0);
+    EXPECT_FALSE(store()->hasKey("NbQiang_sui3"));
+}
+
+TEST_F(GameDataTest, ClaimStoresRewardAndBalanceAndIgnoresBadIndex) {
+    GameOpenInit();
+    g_GameMoney = 1100;
+    gSaveDataGameLingQu(0);
+    EXPECT_EQ(m_bpJudgeHold[0], 1);
+    EXPECT_EQ(store()->getInteger("m_bpJudgeHold0"), 1);
+    EXPECT_EQ(store()->getInteger("g_GameMoney"), 1100);
+
+    gSaveDataGameLingQu(23);
+    gSaveDataGameLingQu(-1);
+    EXPECT_FALSE(store()->hasKey("m_bpJudgeHold23"));
+    EXPECT_FALSE(store()->hasKey("m_bpJudgeHold-1"));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The random helper every module uses.
+
+#include "app/Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+constexpr int32_t kMaxDraw = 2147483647; // the largest value lrand48 returns
+
+TEST(GetRandFloat, FollowsTheFormulaAtTheEnds) {
+    EXPECT_EQ(getRandFloatFrom(0, 0.0f, 10.0f), 0.0f);
+    EXPECT_FLOAT_EQ(getRandFloatFrom(1 << 30, 0.0f, 10.0f), 5.5f);
+    EXPECT_EQ(getRandFloatFrom(0, -5.0f, -10.0f), -5.0f);
+    EXPECT_FLOAT_EQ(getRandFloatFrom(1 << 30, -5.0f, -10.0f), -7.0f);
+}
+
+TEST(GetRandFloat, NeverReachesHighPlusOne) {
+    // In float, low + span × u for the largest draws rounds onto high + 1.
+    struct Case {
+        float low, high;
+    };
+    for (Case c : {Case{0, 10}, Case{0, 3}, Case{100, 700}, Case{-5, 5}, Case{-5, -10}}) {
+        for (int32_t bits : {kMaxDraw, kMaxDraw - 1, kMaxDraw - 50}) {
+            const float v = getRandFloatFrom(bits, c.low, c.high);
+            if (c.high >= c.low) {
+                EXPECT_LT(v, c.high + 1) << c.low << ".." << c.high;
+                EXPECT_GE(v, c.low);
+            } else {
+                EXPECT_GT(v, c.high + 1) << c.low << ".." << c.high;
+                EXPECT_LE(v, c.low);
+            }
+        }
+    }
+    EXPECT_LT(static_cast<int>(getRandFloatFrom(kMaxDraw, 0.0f, 3.0f)), 4);
+}
+
+TEST(GetRandFloat, SeededDrawsCoverTheWholeRange) {
+    srand48(12345);
+    std::set<int> truncated;
+    float lowest = 100.0f, highest = -100.0f;
+    bool sawAboveTen = false;
+    for (int i = 0; i < 20000; ++i) {
+        const float v = getRandFloat(0.0f, 3.0f);
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 4.0f);
+        truncated.insert(static_cast<int>(v));
+        const float w = getRandFloat(0.0f, 10.0f);
+        ASSERT_LT(w, 11.0f);
+        sawAboveTen = sawAboveTen || w > 10.5f;
+        const float d = getRandFloat(-5.0f, -10.0f);
+        ASSERT_LE(d, -5.0f);
+        ASSERT_GT(d, -9.0f);
+        lowest = std::min(lowest, d);
+        highest = std::max(highest, d);
+    }
+    EXPECT_EQ(truncated, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(sawAboveTen); // the + 1: (0, 10) reaches past 10
+    EXPECT_LT(lowest, -8.9f);
+    EXPECT_GT(highest, -5.1f);
+}
+
+TEST(GetRandFloat, UsesTheSharedGenerator) {
+    srand48(7);
+    const float a = getRandFloat(0.0f, 100.0f);
+    srand48(7);
+    const long r = lrand48();
+    EXPECT_EQ(a, getRandFloatFrom(static_cast<int32_t>(r), 0.0f, 100.0f));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "tests/support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+using bulwark::test::Headless;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class LoggingScene : public Scene {
+public:
+    bool init(std::string name) {
+        name_ = std::move(name);
+        return Scene::init();
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        g_events.push_back(name_ + " enter");
+    }
+    void onExit() override {
+        g_events.push_back(name_ + " exit");
+        Scene::onExit();
+    }
+    ~LoggingScene() override { g_events.push_back(name_ + " gone"); }
+
+private:
+    std::string name_;
+};
+
+LoggingScene* scene(const char* name) { return createAutoreleased<LoggingScene>(name); }
+
+TEST(DirectorTest, ReplaceTakesEffectAtTheStartOfTheNextFrame) {
+    Headless h;
+    g_events.clear();
+    Director* d = Director::getInstance();
+    d->runWithScene(scene("a"));
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+    h.step(1);
+    ASSERT_EQ(g_events, (std::vector<std::string>{"a enter"}));
+
+    d->replaceScene(scene("b"));
+    EXPECT_EQ(g_events.size(), 1u) << "nothing happens before the next frame";
+    h.step(1);
+    // The old scene leaves before the new one enters; it is released after.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a enter", "a exit", "b enter", "a gone"}));
+}
+
+TEST(DirectorTest, EndExitsTheSceneAndStopsTheLoop) {
+    Headless h;
+    g_events.clear();
+    Director* d = Director::getInstance();
+    h.run(scene("a"));
+    d->end();
+    EXPECT_FALSE(d->hasEnded());
+    h.step(1);
+    EXPECT_TRUE(d->hasEnded());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a enter", "a exit", "a gone"}));
+    unsigned frames = d->getTotalFrames();
+    h.step(3);
+    EXPECT_EQ(d->getTotalFrames(), frames);
+}
+
+class CountingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director::getInstance()->runWithScene(Scene::create());
+        return ++launched, true;
+    }
+    int launched = 0;
+};
+
+TEST(DirectorTest, BackgroundStopsTheAnimationAndForegroundStartsIt) {
+    CountingApp app;
+    Headless h(&app);
+    EXPECT_EQ(app.launched, 1);
+    Director* d = Director::getInstance();
+    h.step(5);
+    EXPECT_EQ(d->getTotalFrames(), 5u);
+    h.enterBackground();
+    EXPECT_FALSE(d->isAnimating());
+    h.step(5);
+    EXPECT_EQ(d->getTotalFrames(), 5u);
+    h.enterForeground();
+    h.step(5);
+    EXPECT_EQ(d->getTotalFrames(), 10u);
+}
+
+TEST(DirectorTest, SimulatedClockAdvancesExactlyOneSixtiethPerFrame) {
+    Headless h;
+    h.run(Scene::create());
+    uint32_t start = Clock::wallMillis();
+    h.step(3);
+    EXPECT_EQ(Clock::wallMillis() - start, 50u);
+    h.step(57);
+    EXPECT_EQ(Clock::wallMillis() - start, 1000u);
+    EXPECT_FLOAT_EQ(Director::getInstance()->getDeltaTime(), 1.0f / 60.0f);
+}
+
+TEST(DirectorTest, WinSizeIsTheDesignSize) {
+    Headless h(nullptr, 1000, 300);
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(800, 480));
+}
+
+} // namespace

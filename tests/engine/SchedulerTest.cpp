@@ -1,0 +1,163 @@
+#include "engine/Scheduler.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/actions/Interval.h"
+#include "tests/support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace eng;
+using bulwark::test::Headless;
+
+namespace {
+
+class Ticker : public Node {
+public:
+    void update(float dt) override {
+        ++updates;
+        seconds += dt;
+    }
+    void tick(float) { ticks.push_back(frame ? *frame : 0); }
+    int updates = 0;
+    float seconds = 0;
+    std::vector<int> ticks; // frame numbers of tick() calls
+    const int* frame = nullptr;
+};
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = Scene::create();
+        ticker = createAutoreleased<Ticker>();
+        ticker->frame = &frameNo;
+        scene->addChild(ticker);
+        h.run(scene);
+    }
+    void step(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++frameNo;
+            h.step(1);
+        }
+    }
+    Headless h;
+    Scene* scene = nullptr;
+    Ticker* ticker = nullptr;
+    int frameNo = 0;
+};
+
+TEST_F(SchedulerTest, UpdateRunsEveryFrameWithTheFrameDelta) {
+    ticker->scheduleUpdate();
+    step(60);
+    EXPECT_EQ(ticker->updates, 60);
+    EXPECT_NEAR(ticker->seconds, 1.0f, 1e-4f);
+    ticker->unscheduleUpdate();
+    step(5);
+    EXPECT_EQ(ticker->updates, 60);
+}
+
+TEST_F(SchedulerTest, IntervalTimersFireOnTheirFrames) {
+    struct Case {
+        float interval;
+        unsigned repeat;
+        float delay;
+        std::vector<int> frames;
+    } cases[] = {
+        {0.5f, kRepeatForever, 0, {30, 60, 90}},
+        {0.0f, 2, 0, {1, 2, 3}},    // every frame, three times in all
+        {0.25f, 1, 0.5f, {30, 45}}, // first after the delay, then each interval
+        {0.0f, 0, 1.0f, {60}},      // scheduleOnce
+    };
+    for (const Case& c : cases) {
+        ticker->ticks.clear();
+        frameNo = 0;
+        ticker->schedule(&Ticker::tick, c.interval, c.repeat, c.delay);
+        step(90);
+        EXPECT_EQ(ticker->ticks, c.frames) << "interval " << c.interval << " delay " << c.delay;
+        ticker->unschedule(&Ticker::tick);
+    }
+}
+
+TEST_F(SchedulerTest, PausedTargetFreezesAndResumesWhereItWas) {
+    ticker->scheduleUpdate();
+    ticker->schedule(&Ticker::tick, 0.5f);
+    ticker->runAction(MoveBy::create(1.0f, {60, 0}));
+    step(20);
+    ticker->pauseSchedulerAndActions();
+    float x = ticker->getPositionX();
+    step(100);
+    EXPECT_EQ(ticker->updates, 20);
+    EXPECT_TRUE(ticker->ticks.empty());
+    EXPECT_EQ(ticker->getPositionX(), x);
+    ticker->resumeSchedulerAndActions();
+    step(10); // 30 frames of timer time: the timer fires now
+    EXPECT_EQ(ticker->ticks, std::vector<int>{130});
+    step(30); // 60 frames of action time in all
+    EXPECT_EQ(ticker->getPositionX(), 60.0f);
+    EXPECT_EQ(ticker->updates, 60);
+}
+
+TEST_F(SchedulerTest, CallbackMayRemoveAndReleaseItsOwnNode) {
+    class Suicidal : public Node {
+    public:
+        void update(float) override { removeFromParentAndCleanup(true); }
+    };
+    Ticker* other = createAutoreleased<Ticker>();
+    scene->addChild(other);
+    auto* s = createAutoreleased<Suicidal>();
+    scene->addChild(s);
+    s->scheduleUpdate();
+    other->scheduleUpdate();
+    step(3);
+    EXPECT_EQ(scene->getChildrenCount(), 2u); // ticker and other remain
+    EXPECT_EQ(other->updates, 3);
+}
+
+TEST_F(SchedulerTest, UnscheduleInsideTheCallbackStopsIt) {
+    int calls = 0;
+    ticker->schedule("once-by-hand", [&](float) {
+        ++calls;
+        ticker->unschedule("once-by-hand");
+    });
+    step(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ticker->isScheduled("once-by-hand"));
+}
+
+TEST_F(SchedulerTest, DirectorPauseFreezesTimeButNotInputOrDrawing) {
+    class Pad : public Layer {
+    public:
+        bool touchBegan(Touch*) override { return ++touches, true; }
+        void draw(Renderer&) override { ++draws; }
+        int touches = 0;
+        int draws = 0;
+    };
+    auto* pad = createAutoreleased<Pad>();
+    pad->setTouchMode(Layer::TouchMode::OneByOne);
+    pad->setTouchEnabled(true);
+    scene->addChild(pad);
+    ticker->scheduleUpdate();
+    ticker->schedule(&Ticker::tick, 0.1f);
+    ticker->runAction(MoveBy::create(1.0f, {60, 0}));
+    step(1);
+    Director* d = Director::getInstance();
+    d->pause();
+    int draws = pad->draws;
+    float x = ticker->getPositionX();
+    h.tap(100, 100);
+    step(60);
+    EXPECT_EQ(pad->touches, 1);
+    EXPECT_GT(pad->draws, draws + 60);
+    EXPECT_EQ(ticker->updates, 1);
+    EXPECT_TRUE(ticker->ticks.empty());
+    EXPECT_EQ(ticker->getPositionX(), x);
+    d->resume();
+    step(59);
+    EXPECT_EQ(ticker->getPositionX(), 60.0f);
+}
+
+} // namespace

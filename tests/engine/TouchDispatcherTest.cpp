@@ -1,0 +1,191 @@
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+#include "tests/support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+using bulwark::test::Headless;
+using bulwark::test::Key;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Handler : public TargetedTouchDelegate {
+public:
+    Handler(std::string name, bool claim) : name_(std::move(name)), claim_(claim) {}
+    bool touchBegan(Touch* t) override {
+        g_log.push_back(name_ + " began " + std::to_string(t->getId()));
+        return claim_;
+    }
+    void touchMoved(Touch*) override { g_log.push_back(name_ + " moved"); }
+    void touchEnded(Touch*) override { g_log.push_back(name_ + " ended"); }
+    void touchCancelled(Touch*) override { g_log.push_back(name_ + " cancelled"); }
+
+private:
+    std::string name_;
+    bool claim_;
+};
+
+class Multi : public StandardTouchDelegate {
+public:
+    explicit Multi(std::string name) : name_(std::move(name)) {}
+    void touchesBegan(const TouchSet& s) override { g_log.push_back(name_ + " began x" + std::to_string(s.size())); }
+    void touchesEnded(const TouchSet& s) override { g_log.push_back(name_ + " ended x" + std::to_string(s.size())); }
+
+private:
+    std::string name_;
+};
+
+class TouchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        d = Director::getInstance()->getTouchDispatcher();
+    }
+    Headless h;
+    TouchDispatcher* d = nullptr;
+};
+
+TEST_F(TouchTest, PriorityOrderLaterRegistrationFirstAndSwallowing) {
+    Handler menu("menu", false), early("early", true), late("late", true), last("last", true);
+    Multi multi("multi");
+    d->addStandardDelegate(&multi, -1000); // standard handlers come after all targeted ones
+    d->addTargetedDelegate(&early, 0, false);
+    d->addTargetedDelegate(&late, 0, false);   // same priority, registered later: served first
+    d->addTargetedDelegate(&last, 5, true);    // claims and swallows
+    d->addTargetedDelegate(&menu, -128, true); // first, but does not claim
+    h.tap(10, 10);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"menu began 0", "late began 0", "early began 0",
+                                               "last began 0", "late ended", "early ended",
+                                               "last ended"}));
+    d->removeDelegate(&last);
+    g_log.clear();
+    h.tap(10, 10);
+    EXPECT_EQ(g_log.back(), "multi ended x1") << "nothing swallows now";
+    d->removeAllDelegates();
+}
+
+TEST_F(TouchTest, OnlyTheClaimerSeesMovesAndTheEnd) {
+    Handler taker("taker", true), passer("passer", false);
+    d->addTargetedDelegate(&passer, 1, false);
+    d->addTargetedDelegate(&taker, 2, false);
+    h.drag({0, 0}, {50, 50}, 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"passer began 0", "taker began 0", "taker moved",
+                                               "taker moved", "taker ended"}));
+    g_log.clear();
+    h.touchDown({1, 1}, 3);
+    Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    EXPECT_EQ(g_log.back(), "taker cancelled");
+    d->removeAllDelegates();
+}
+
+TEST_F(TouchTest, AHandlerRemovedDuringDispatchIsNotCalledAgain) {
+    struct Remover : TargetedTouchDelegate {
+        TouchDispatcher* d;
+        TargetedTouchDelegate* victim;
+        bool touchBegan(Touch*) override {
+            d->removeDelegate(victim);
+            return false;
+        }
+    };
+    Handler victim("victim", true);
+    Remover remover;
+    remover.d = d;
+    remover.victim = &victim;
+    d->addTargetedDelegate(&victim, 1, true);
+    d->addTargetedDelegate(&remover, 0, true);
+    h.tap(5, 5);
+    EXPECT_TRUE(g_log.empty());
+    d->removeAllDelegates();
+}
+
+// A layer that leaves the scene from inside its own touch handler (a dialog closing itself)
+// must survive the rest of the call.
+TEST_F(TouchTest, LayerMayRemoveItselfInsideItsHandler) {
+    class Closing : public Layer {
+    public:
+        bool touchBegan(Touch*) override { return true; }
+        void touchEnded(Touch*) override {
+            removeFromParentAndCleanup(true);
+            closed = true; // touches this object after its last owner let go
+        }
+        bool closed = false;
+    };
+    Scene* scene = Scene::create();
+    auto* layer = createAutoreleased<Closing>();
+    layer->setTouchMode(Layer::TouchMode::OneByOne);
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    h.run(scene);
+    h.tap(100, 100);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST(TouchMappingTest, TargetPixelsMapToDesignSpaceThroughTheInverseProjection) {
+    // A 1600x600 target: x by 2, y by 1.25 and flipped (pixel rows go down).
+    Headless h(nullptr, 1600, 600);
+    Director* dir = Director::getInstance();
+    struct Probe {
+        Vec2 pixel, design;
+    } probes[] = {{{0, 600}, {0, 0}}, {{1600, 0}, {800, 480}}, {{800, 300}, {400, 240}},
+                  {{100, 500}, {50, 80}}};
+    for (const Probe& p : probes) {
+        Vec2 d = dir->convertToGL(p.pixel);
+        EXPECT_NEAR(d.x, p.design.x, 1e-3) << p.pixel.x << "," << p.pixel.y;
+        EXPECT_NEAR(d.y, p.design.y, 1e-3) << p.pixel.x << "," << p.pixel.y;
+        Vec2 back = dir->convertToUI(p.design);
+        EXPECT_NEAR(back.x, p.pixel.x, 1e-3);
+        EXPECT_NEAR(back.y, p.pixel.y, 1e-3);
+    }
+    // Drawing uses the same mapping: a design rectangle lands on the mapped pixels.
+    class Box : public Node {
+    public:
+        void draw(Renderer& r) override { r.drawSolidRect({50, 80, 10, 10}, {255, 0, 0, 255}); }
+    };
+    Scene* scene = Scene::create();
+    scene->addChild(createAutoreleased<Box>());
+    h.run(scene);
+    Image frame = h.frame();
+    EXPECT_EQ(frame.width, 1600);
+    EXPECT_EQ(frame.pixel(105, 495).r, 255);                // inside (50..60, 80..90)
+    EXPECT_EQ(frame.pixel(95, 495).r, 0);                   // left of it
+    EXPECT_EQ(frame.pixel(105, 505).r, 0);                  // below it
+}
+
+TEST_F(TouchTest, BackKeyReachesEveryEnabledLayerInRegistrationOrder) {
+    class Back : public Layer {
+    public:
+        bool init(std::string n) {
+            name = std::move(n);
+            return Layer::init();
+        }
+        void keyBackClicked() override { g_log.push_back(name); }
+        std::string name;
+    };
+    Scene* scene = Scene::create();
+    auto* a = createAutoreleased<Back>("a");
+    auto* b = createAutoreleased<Back>("b");
+    auto* off = createAutoreleased<Back>("off");
+    scene->addChild(b, 5);
+    scene->addChild(a, 1);
+    scene->addChild(off);
+    b->setKeypadEnabled(true); // registers while running: first
+    h.run(scene);
+    a->setKeypadEnabled(true);
+    h.key(Key::Back);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b", "a"}));
+    b->removeFromParent();
+    g_log.clear();
+    h.key(Key::Back);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a"}));
+}
+
+} // namespace

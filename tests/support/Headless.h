@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+class Application;
+class Scene;
+} // namespace eng
+
+namespace bulwark::test {
+
+/// Keys the fixture can press.
+enum class Key { Back, Menu };
+
+/// A headless engine for tests: an 800x480 offscreen renderer, simulated time (exactly 1/60 s
+/// per frame), a fresh temporary data folder (removed at the end) as the writable path, and
+/// the built content folder ($BULWARK_BUILD_DIR/content) as the search path. One at a time.
+/// Input is given in design space (origin bottom left, y up) and dispatched between frames,
+/// as the runners do.
+class Headless {
+public:
+    /// Sets the engine up; with app, calls its applicationDidFinishLaunching (which must
+    /// succeed). The application stays owned by the caller.
+    explicit Headless(eng::Application* app = nullptr, int width = 800, int height = 480);
+    /// Ends the scene, drops timers, actions, handlers and cached textures, removes the data
+    /// folder.
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    /// Runs a scene now: it is entered by the next frame, which this runs.
+    void run(eng::Scene* scene);
+    /// Runs n frames.
+    void step(int frames = 1);
+    /// Steps until pred() is true (checked before each frame); false if frameLimit frames
+    /// pass first.
+    bool runUntil(const std::function<bool()>& pred, int frameLimit);
+    /// Touch down at p, one frame, touch up at p, one frame.
+    void tap(float x, float y);
+    void tap(const eng::Vec2& p) { tap(p.x, p.y); }
+    /// Touch down at from, `frames` moves (one frame each) ending at to, touch up, one frame.
+    void drag(const eng::Vec2& from, const eng::Vec2& to, int frames);
+    /// Low-level touch events (id 0 is the mouse); no frame is run.
+    void touchDown(const eng::Vec2& p, int id = 0);
+    void touchMove(const eng::Vec2& p, int id = 0);
+    void touchUp(const eng::Vec2& p, int id = 0);
+    /// Presses a key, then runs one frame.
+    void key(Key k);
+    /// The application goes to the background / comes back (calls its callbacks).
+    void enterBackground();
+    void enterForeground();
+
+    /// The pixels of the last frame drawn (target size, rows from the top).
+    eng::Image frame() const;
+    /// Saves the last frame as PNG; false on failure.
+    bool savePng(const std::string& path) const;
+
+    /// The temporary data folder (ends in '/').
+    const std::string& dataDir() const { return dataDir_; }
+    /// The built content folder (ends in '/'), "" when unknown.
+    static std::string contentDir();
+    /// Frames run so far by this fixture.
+    int frames() const { return frames_; }
+
+private:
+    eng::Application* app_;
+    std::string dataDir_;
+    int frames_ = 0;
+};
+
+} // namespace bulwark::test
