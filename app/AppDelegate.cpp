@@ -29,9 +29,6 @@ std::string enginePath(const char* name) {
                            : std::string();
 }
 
-// The music volume the background handler found, restored by the foreground handler.
-float musicVolumeBeforeBackground = 1.0f;
-
 } // namespace
 
 AppDelegate::~AppDelegate() {
@@ -66,7 +63,7 @@ void AppDelegate::applicationDidEnterBackground() {
     // The audio engine has no pause for music: silence it, keeping track and position.
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();
     if (!musicPausedByBackground_) {
-        musicVolumeBeforeBackground = audio->getMusicVolume();
+        musicVolumeBeforeBackground_ = audio->getMusicVolume();
         audio->setMusicVolume(0.0f);
         musicPausedByBackground_ = true;
     }
@@ -83,7 +80,7 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     if (musicPausedByBackground_) {
-        eng::AudioEngine::getInstance()->setMusicVolume(musicVolumeBeforeBackground);
+        eng::AudioEngine::getInstance()->setMusicVolume(musicVolumeBeforeBackground_);
         musicPausedByBackground_ = false;
     }
 }

@@ -20,6 +20,8 @@ public:
     void applicationWillEnterForeground() override;
 
 private:
-    // Whether the background handler silenced music that the foreground must bring back.
+    // Whether the background handler silenced music that the foreground must bring back,
+    // and the music volume it found.
     bool musicPausedByBackground_ = false;
+    float musicVolumeBeforeBackground_ = 1.0f;
 };

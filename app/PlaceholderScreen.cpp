@@ -1,5 +1,6 @@
 #include "app/PlaceholderScreen.h"
 
+#include "app/HostBridge.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 
@@ -24,5 +25,10 @@ bool PlaceholderScreen::initWithName(const std::string& name) {
         label->setPosition(400, 240);
         addChild(label);
     }
+    setKeypadEnabled(true);
     return true;
+}
+
+void PlaceholderScreen::keyBackClicked() {
+    QuitGame(0);
 }

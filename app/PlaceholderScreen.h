@@ -13,6 +13,8 @@ public:
     static PlaceholderScreen* create(const std::string& name);
     /// Which screen this stands for, e.g. "KaiChangDongHuaLayer (opening animation)".
     const std::string& screenName() const { return name_; }
+    /// The back key asks the host to handle leaving the game, as on every screen.
+    void keyBackClicked() override;
 
 private:
     PlaceholderScreen() = default;

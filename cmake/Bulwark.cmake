@@ -24,7 +24,11 @@ function(bulwark_add_tests target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     bulwark_target_options(${target})
+    target_compile_definitions(${target} PRIVATE
+        BULWARK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BULWARK_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    # The source folder reaches tests as BULWARK_TEST_SOURCE_DIR (a list in ENVIRONMENT would be
+    # split by gtest_discover_tests).
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "BULWARK_BUILD_DIR=${CMAKE_BINARY_DIR};BULWARK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "BULWARK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

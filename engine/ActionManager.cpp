@@ -9,7 +9,7 @@
 namespace eng {
 
 struct ActionManager::Entry {
-    Node* target; // retained while the entry lives
+    Node* target;                 // retained while the entry lives
     std::vector<Action*> actions; // retained; null once removed
     bool paused = false;
     bool hasActions() const {

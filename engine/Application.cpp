@@ -8,7 +8,9 @@ namespace {
 Application* g_application = nullptr;
 }
 
-Application::Application() { g_application = this; }
+Application::Application() {
+    g_application = this;
+}
 
 Application::~Application() {
     if (g_application == this) {
@@ -16,10 +18,16 @@ Application::~Application() {
     }
 }
 
-Application* Application::getInstance() { return g_application; }
+Application* Application::getInstance() {
+    return g_application;
+}
 
-void Application::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void Application::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
 
-void Application::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void Application::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
 
 } // namespace eng

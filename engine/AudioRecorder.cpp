@@ -62,7 +62,8 @@ std::string toString(const AudioCall& call) {
     case AudioCall::Op::StopEffect:
     case AudioCall::Op::PauseEffect:
     case AudioCall::Op::ResumeEffect:
-        text += " " + std::to_string(call.handle);
+        text += ' ';
+        text += std::to_string(call.handle);
         break;
     case AudioCall::Op::MusicVolume:
     case AudioCall::Op::EffectsVolume:

@@ -26,7 +26,8 @@ uint32_t Clock::wallMillis() {
     }
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    uint64_t ms = static_cast<uint64_t>(tv.tv_sec) * 1000u + static_cast<uint64_t>(tv.tv_usec) / 1000u;
+    uint64_t ms =
+        static_cast<uint64_t>(tv.tv_sec) * 1000u + static_cast<uint64_t>(tv.tv_usec) / 1000u;
     return static_cast<uint32_t>(ms);
 }
 
@@ -42,7 +43,9 @@ void Clock::useReal() {
     state().haveLast = false;
 }
 
-bool Clock::isSimulated() { return state().simulated; }
+bool Clock::isSimulated() {
+    return state().simulated;
+}
 
 float Clock::nextFrameDelta() {
     State& s = state();
@@ -60,8 +63,12 @@ float Clock::nextFrameDelta() {
     return dt;
 }
 
-void Clock::resetDelta() { state().haveLast = false; }
+void Clock::resetDelta() {
+    state().haveLast = false;
+}
 
-uint64_t Clock::simulatedFrames() { return state().frames; }
+uint64_t Clock::simulatedFrames() {
+    return state().frames;
+}
 
 } // namespace eng

@@ -18,13 +18,14 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
+    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
       touchDispatcher_(std::make_unique<TouchDispatcher>()),
       keypadDispatcher_(std::make_unique<KeypadDispatcher>()),
       renderer_(std::make_unique<Renderer>()) {}
 
-void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
 
 void Director::replaceScene(Scene* scene) {
     if (scene) {
@@ -32,11 +33,17 @@ void Director::replaceScene(Scene* scene) {
     }
 }
 
-Scene* Director::getRunningScene() const { return running_.get(); }
+Scene* Director::getRunningScene() const {
+    return running_.get();
+}
 
-Scene* Director::getNextScene() const { return next_.get(); }
+Scene* Director::getNextScene() const {
+    return next_.get();
+}
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
 void Director::resume() {
     if (paused_) {
@@ -45,9 +52,13 @@ void Director::resume() {
     }
 }
 
-void Director::end() { ending_ = true; }
+void Director::end() {
+    ending_ = true;
+}
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::startAnimation() {
     if (!animating_) {
@@ -68,21 +79,37 @@ void Director::setDesignResolutionSize(float width, float height) {
     }
 }
 
-Size Director::getWinSize() const { return renderer_->getDesignSize(); }
+Size Director::getWinSize() const {
+    return renderer_->getDesignSize();
+}
 
-Vec2 Director::convertToGL(const Vec2& pixel) const { return renderer_->targetToDesign(pixel); }
+Vec2 Director::convertToGL(const Vec2& pixel) const {
+    return renderer_->targetToDesign(pixel);
+}
 
-Vec2 Director::convertToUI(const Vec2& design) const { return renderer_->designToTarget(design); }
+Vec2 Director::convertToUI(const Vec2& design) const {
+    return renderer_->designToTarget(design);
+}
 
-Scheduler* Director::getScheduler() const { return scheduler_.get(); }
+Scheduler* Director::getScheduler() const {
+    return scheduler_.get();
+}
 
-ActionManager* Director::getActionManager() const { return actionManager_.get(); }
+ActionManager* Director::getActionManager() const {
+    return actionManager_.get();
+}
 
-TouchDispatcher* Director::getTouchDispatcher() const { return touchDispatcher_.get(); }
+TouchDispatcher* Director::getTouchDispatcher() const {
+    return touchDispatcher_.get();
+}
 
-KeypadDispatcher* Director::getKeypadDispatcher() const { return keypadDispatcher_.get(); }
+KeypadDispatcher* Director::getKeypadDispatcher() const {
+    return keypadDispatcher_.get();
+}
 
-Renderer* Director::getRenderer() const { return renderer_.get(); }
+Renderer* Director::getRenderer() const {
+    return renderer_.get();
+}
 
 void Director::setRenderDevice(std::unique_ptr<RenderDevice> device) {
     purgeCachedData();
@@ -90,7 +117,9 @@ void Director::setRenderDevice(std::unique_ptr<RenderDevice> device) {
     renderer_->setDevice(std::move(device));
 }
 
-void Director::addPurgeHook(std::function<void()> hook) { purgeHooks_.push_back(std::move(hook)); }
+void Director::addPurgeHook(std::function<void()> hook) {
+    purgeHooks_.push_back(std::move(hook));
+}
 
 void Director::purgeCachedData() {
     for (auto& hook : purgeHooks_) {

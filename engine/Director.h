@@ -81,6 +81,7 @@ public:
     /// The colour the frame is cleared to.
     void setClearColor(Color4B c) { clearColor_ = c; }
 
+    /// The director's services; owned by the director, alive for the process.
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
     TouchDispatcher* getTouchDispatcher() const;

@@ -20,7 +20,9 @@ Image Image::filled(int w, int h, Color4B c) {
     return img;
 }
 
-bool Image::loadFile(const std::string& path, Image& out) { return sdl::loadImageFile(path, out); }
+bool Image::loadFile(const std::string& path, Image& out) {
+    return sdl::loadImageFile(path, out);
+}
 
 Color4B Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
@@ -36,6 +38,8 @@ Color4B Image::pixelAtDesign(float x, float y, float designW, float designH) con
     return pixel(px, py);
 }
 
-bool Image::savePng(const std::string& path) const { return sdl::saveImagePng(*this, path); }
+bool Image::savePng(const std::string& path) const {
+    return sdl::saveImagePng(*this, path);
+}
 
 } // namespace eng

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
 bool Layer::init() {
     if (!Node::init()) {
@@ -98,7 +100,9 @@ void Layer::setKeypadEnabled(bool on) {
     }
 }
 
-bool Layer::touchBegan(Touch*) { return false; }
+bool Layer::touchBegan(Touch*) {
+    return false;
+}
 
 void Layer::onEnter() {
     if (touchEnabled_ && !touchRegistered_) {

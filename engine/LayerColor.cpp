@@ -35,9 +35,13 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     return true;
 }
 
-void LayerColor::changeWidth(float w) { setContentSize({w, getContentSize().height}); }
+void LayerColor::changeWidth(float w) {
+    setContentSize({w, getContentSize().height});
+}
 
-void LayerColor::changeHeight(float h) { setContentSize({getContentSize().width, h}); }
+void LayerColor::changeHeight(float h) {
+    setContentSize({getContentSize().width, h});
+}
 
 void LayerColor::draw(Renderer& renderer) {
     const Color3B& c = getDisplayedColor();

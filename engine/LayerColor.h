@@ -14,11 +14,13 @@ public:
     /// A layer of the colour and size (autoreleased).
     static LayerColor* create(const Color4B& color, float width, float height);
     bool init() override;
+    /// Set-up behind create (for subclasses).
     bool initWithColor(const Color4B& color, float width, float height);
 
     /// Changes the blend mode (normal by default).
     void setBlendMode(BlendMode blend) { blend_ = blend; }
     BlendMode getBlendMode() const { return blend_; }
+    /// Changes one side of the filled rectangle.
     void changeWidth(float w);
     void changeHeight(float h);
 

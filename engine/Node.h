@@ -35,6 +35,7 @@ public:
     ~Node() override;
 
     // --- geometry -------------------------------------------------------------------
+    /// Position of the anchor point in the parent's space.
     virtual void setPosition(const Vec2& p);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
@@ -52,9 +53,11 @@ public:
     void ignoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
+    /// Size of the node's own content, in its own points.
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
 
+    /// Scale factors (negative mirrors); setScale(s) sets both.
     void setScale(float s);
     void setScale(float sx, float sy);
     void setScaleX(float sx);
@@ -68,6 +71,7 @@ public:
     void setRotation(float degrees);
     float getRotation() const { return rotation_; }
 
+    /// An invisible node and its subtree are not drawn (they still update).
     virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
 
@@ -82,8 +86,10 @@ public:
     void* getUserData() const { return userData_; }
 
     // --- colour ---------------------------------------------------------------------
+    /// Tint multiplied into what the node draws.
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return color_; }
+    /// Opacity 0..255 of what the node draws.
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     /// Opacity after multiplying the parents' when cascading is on (what is drawn).
@@ -123,6 +129,7 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     /// Removes every child with clean-up.
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    /// Removes every child; with cleanup their actions and timers stop.
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     /// Changes the z order of a child.
     void reorderChild(Node* child, int z);
@@ -167,7 +174,9 @@ public:
     // --- time -----------------------------------------------------------------------
     /// Calls update(dt) every frame while running.
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    /// Like scheduleUpdate; lower priorities run first.
     void scheduleUpdateWithPriority(int priority);
+    /// Stops the per-frame update.
     void unscheduleUpdate();
     /// Per-frame callback after scheduleUpdate (seconds since the last frame).
     virtual void update(float dt);
@@ -177,7 +186,8 @@ public:
     void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever,
                   float delay = 0) {
         T* self = static_cast<T*>(this);
-        schedule(keyOf(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
+        schedule(
+            keyOf(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
     }
     /// Calls the member function once after delay seconds.
     template <class T> void scheduleOnce(void (T::*fn)(float), float delay) {
@@ -186,11 +196,15 @@ public:
     /// Stops a member-function timer.
     template <class T> void unschedule(void (T::*fn)(float)) { unschedule(keyOf(fn)); }
     /// True while the member-function timer exists.
-    template <class T> bool isScheduled(void (T::*fn)(float)) const { return isScheduled(keyOf(fn)); }
+    template <class T> bool isScheduled(void (T::*fn)(float)) const {
+        return isScheduled(keyOf(fn));
+    }
     /// Calls fn every interval seconds under a key of the caller's choosing.
     void schedule(const std::string& key, SchedulerFunc fn, float interval = 0,
                   unsigned repeat = kRepeatForever, float delay = 0);
+    /// Stops the timer with that key.
     void unschedule(const std::string& key);
+    /// True while the timer with that key exists.
     bool isScheduled(const std::string& key) const;
     /// Stops every timer and the update of this node.
     void unscheduleAllSelectors();
@@ -202,10 +216,15 @@ public:
 
     /// Runs an action on this node (the action manager takes a reference); returns it.
     Action* runAction(Action* action);
+    /// Stops every action of this node (not of its children).
     void stopAllActions();
+    /// Stops one action.
     void stopAction(Action* action);
+    /// Stops the first action with the tag.
     void stopActionByTag(int tag);
+    /// The first running action with the tag, or null.
     Action* getActionByTag(int tag) const;
+    /// Number of actions not yet finished.
     unsigned numberOfRunningActions() const;
 
     /// The scheduler and action manager this node uses (the director's).

@@ -32,7 +32,8 @@ struct ParticleConfig {
     float startSize = 0, startSizeVar = 0;
     float endSize = -1, endSizeVar = 0; ///< endSize -1: particles keep their start size.
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
-    Color4F startColor, startColorVar, endColor, endColorVar;
+    Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
+    Color4F endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
 
     // Gravity emitter.
     float gravityX = 0, gravityY = 0;

@@ -90,8 +90,10 @@ struct Reader {
         ValueMap dict;
         for (const XMLElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
             if (std::string_view(k->Name()) != "key") {
-                return fail(k,
-                            "<" + std::string(k->Name()) + "> in a <dict> where a <key> belongs");
+                std::string message = "<";
+                message += k->Name();
+                message += "> in a <dict> where a <key> belongs";
+                return fail(k, message);
             }
             const XMLElement* v = k->NextSiblingElement();
             const char* keyText = k->GetText();

@@ -57,7 +57,9 @@ void Renderer::endFrame() {
     }
 }
 
-void Renderer::pushMatrix() { stack_.push_back(stack_.back()); }
+void Renderer::pushMatrix() {
+    stack_.push_back(stack_.back());
+}
 
 void Renderer::popMatrix() {
     assert(stack_.size() > 1 && "popMatrix without pushMatrix");
@@ -205,8 +207,12 @@ void Renderer::flush() {
     indices_.clear();
 }
 
-Vec2 Renderer::targetToDesign(const Vec2& pixel) const { return projection_.inverse().apply(pixel); }
+Vec2 Renderer::targetToDesign(const Vec2& pixel) const {
+    return projection_.inverse().apply(pixel);
+}
 
-Vec2 Renderer::designToTarget(const Vec2& design) const { return projection_.apply(design); }
+Vec2 Renderer::designToTarget(const Vec2& design) const {
+    return projection_.apply(design);
+}
 
 } // namespace eng

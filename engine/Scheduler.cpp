@@ -188,7 +188,9 @@ void Scheduler::unscheduleAll() {
     }
 }
 
-void Scheduler::pauseTarget(Object* target) { stateFor(target, true, true)->paused = true; }
+void Scheduler::pauseTarget(Object* target) {
+    stateFor(target, true, true)->paused = true;
+}
 
 void Scheduler::resumeTarget(Object* target) {
     if (TargetState* state = stateFor(target, false)) {
@@ -270,12 +272,11 @@ void Scheduler::purge() {
     std::erase_if(timers_, deadTimer);
     std::erase_if(pendingTimers_, deadTimer);
     for (UpdateEntry* e : pendingUpdates_) {
-        auto pos = std::upper_bound(updates_.begin(), updates_.end(), e,
-                                    [](const UpdateEntry* a, const UpdateEntry* b) {
-                                        return a->priority != b->priority
-                                                   ? a->priority < b->priority
-                                                   : a->sequence < b->sequence;
-                                    });
+        auto pos = std::upper_bound(
+            updates_.begin(), updates_.end(), e, [](const UpdateEntry* a, const UpdateEntry* b) {
+                return a->priority != b->priority ? a->priority < b->priority
+                                                  : a->sequence < b->sequence;
+            });
         updates_.insert(pos, e);
     }
     pendingUpdates_.clear();

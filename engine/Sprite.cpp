@@ -1,13 +1,16 @@
 #include "engine/Sprite.h"
 
 #include "engine/Renderer.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 #include <utility>
 
 namespace eng {
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& filename) {
     return createAutoreleased<Sprite>(filename);
@@ -40,15 +43,26 @@ Sprite* Sprite::createWithSpriteFrame(const SpriteFrame& frame) {
     return createAutoreleased<Sprite>(frame);
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, {}); }
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame frame = SpriteFrameCache::getInstance()->spriteFrameByName(frameName);
+    return frame.valid() ? createWithSpriteFrame(frame) : nullptr;
+}
+
+bool Sprite::init() {
+    return initWithTexture(nullptr, {});
+}
 
 bool Sprite::init(Texture2D* texture, const Rect& rect, bool rotated) {
     return initWithTexture(texture, rect, rotated);
 }
 
-bool Sprite::init(const std::string& filename) { return initWithFile(filename); }
+bool Sprite::init(const std::string& filename) {
+    return initWithFile(filename);
+}
 
-bool Sprite::init(const SpriteFrame& frame) { return initWithSpriteFrame(frame); }
+bool Sprite::init(const SpriteFrame& frame) {
+    return initWithSpriteFrame(frame);
+}
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!Node::init()) {
@@ -83,7 +97,9 @@ void Sprite::setTexture(Texture2D* texture) {
     updateQuad();
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;

@@ -29,12 +29,16 @@ public:
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     /// An atlas frame; null when the frame has no texture.
     static Sprite* createWithSpriteFrame(const SpriteFrame& frame);
+    /// The frame of that name from the sprite-frame cache; null, and one log line naming the
+    /// loaded atlases, when none of them has it.
+    static Sprite* createWithSpriteFrameName(const std::string& frameName);
 
     bool init() override;
     /// Overloads for createAutoreleased(); same as the initWith* functions.
     bool init(Texture2D* texture, const Rect& rect, bool rotated);
     bool init(const std::string& filename);
     bool init(const SpriteFrame& frame);
+    /// Set-up functions behind the create functions (for subclasses).
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     bool initWithFile(const std::string& filename);
     bool initWithSpriteFrame(const SpriteFrame& frame);

@@ -23,8 +23,7 @@ struct SpriteFrame {
 
     SpriteFrame() = default;
     /// A whole, untrimmed, unrotated rectangle of a texture.
-    SpriteFrame(Texture2D* tex, const Rect& r)
-        : texture(tex), rect(r), originalSize(r.size) {}
+    SpriteFrame(Texture2D* tex, const Rect& r) : texture(tex), rect(r), originalSize(r.size) {}
     /// A frame as an atlas lists it.
     SpriteFrame(Texture2D* tex, const Rect& r, bool rot, const Vec2& off, const Size& original)
         : texture(tex), rect(r), rotated(rot), offset(off), originalSize(original) {}

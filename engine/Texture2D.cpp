@@ -9,7 +9,9 @@
 namespace eng {
 
 namespace {
-RenderDevice* currentDevice() { return Director::getInstance()->getRenderer()->device(); }
+RenderDevice* currentDevice() {
+    return Director::getInstance()->getRenderer()->device();
+}
 } // namespace
 
 Texture2D* Texture2D::createWithFile(const std::string& path, Filter filter) {

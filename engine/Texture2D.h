@@ -37,7 +37,9 @@ public:
     /// Height in pixels.
     int getPixelsHigh() const { return height_; }
     /// Size in pixels, as floats.
-    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    Size getContentSize() const {
+        return {static_cast<float>(width_), static_cast<float>(height_)};
+    }
 
     /// Chooses the sampling filter.
     void setFilter(Filter filter);

@@ -41,7 +41,9 @@ void TextureCache::removeTexture(Texture2D* texture) {
     std::erase_if(textures_, [&](const auto& kv) { return kv.second.get() == texture; });
 }
 
-void TextureCache::removeTextureForKey(const std::string& filename) { textures_.erase(filename); }
+void TextureCache::removeTextureForKey(const std::string& filename) {
+    textures_.erase(filename);
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->retainCount() == 1; });

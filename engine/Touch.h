@@ -12,7 +12,8 @@ namespace eng {
 class Touch : public Object {
 public:
     /// A touch with the given id at a design-space location.
-    Touch(int id, const Vec2& location) : id_(id), location_(location), previous_(location), start_(location) {}
+    Touch(int id, const Vec2& location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
 
     /// The id the host gave this finger (the mouse is 0).
     int getId() const { return id_; }

@@ -255,7 +255,8 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
         return;
     }
     // A second down for an id in flight means its end was lost: cancel the old touch first.
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
     if (it != touches_.end()) {
         touchCancelled(id, (*it)->getLocation());
     }
@@ -265,7 +266,8 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
 }
 
 void TouchDispatcher::touchMoved(int id, const Vec2& location) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
     if (it == touches_.end() || !enabled_) {
         return;
     }
@@ -275,7 +277,8 @@ void TouchDispatcher::touchMoved(int id, const Vec2& location) {
 }
 
 void TouchDispatcher::touchEnded(int id, const Vec2& location) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
     if (it == touches_.end()) {
         return;
     }
@@ -289,7 +292,8 @@ void TouchDispatcher::touchEnded(int id, const Vec2& location) {
 }
 
 void TouchDispatcher::touchCancelled(int id, const Vec2& location) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
     if (it == touches_.end()) {
         return;
     }
@@ -366,9 +370,13 @@ void KeypadDispatcher::removeAllDelegates() {
     }
 }
 
-void KeypadDispatcher::dispatchBack() { dispatch(true); }
+void KeypadDispatcher::dispatchBack() {
+    dispatch(true);
+}
 
-void KeypadDispatcher::dispatchMenu() { dispatch(false); }
+void KeypadDispatcher::dispatchMenu() {
+    dispatch(false);
+}
 
 void KeypadDispatcher::dispatch(bool back) {
     ++dispatching_;

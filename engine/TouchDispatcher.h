@@ -105,8 +105,11 @@ public:
     KeypadDispatcher(const KeypadDispatcher&) = delete;
     KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
 
+    /// Registers a handler (once; a second add is ignored).
     void addDelegate(KeypadDelegate* d);
+    /// Unregisters a handler.
     void removeDelegate(KeypadDelegate* d);
+    /// Unregisters every handler.
     void removeAllDelegates();
     /// Sends the back key.
     void dispatchBack();

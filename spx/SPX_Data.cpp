@@ -19,10 +19,10 @@ template <typename T> int readRecords(IO_InputDataStream* stream, std::vector<T>
     if (count < 0) {
         return SPX_ERROR_READ;
     }
+    // Grown record by record: a count is only believed as far as the data goes.
     out.clear();
-    out.resize(static_cast<size_t>(count));
-    for (T& record : out) {
-        int result = record.ReadData(stream);
+    for (int i = 0; i < count; ++i) {
+        int result = out.emplace_back().ReadData(stream);
         if (result != SPX_OK) {
             return result;
         }

@@ -4,6 +4,7 @@
 #include "io/IO_InputDataStream.h"
 #include "spx/SPX_Result.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -73,7 +74,7 @@ int SPX_TileSet::ReadData(IO_InputDataStream* stream) {
             return SPX_ERROR_READ;
         }
         tiles.clear();
-        tiles.reserve(static_cast<size_t>(tileCount));
+        tiles.reserve(static_cast<size_t>(std::min(tileCount, 1024)));
         for (int i = 0; i < tileCount; ++i) {
             Corners c = readCorners(stream);
             tiles.push_back({SPX_CornersToRect(c.x1, c.y1, c.x2, c.y2)});
@@ -128,7 +129,7 @@ int SPX_Frame::ReadData(IO_InputDataStream* stream) {
             return SPX_ERROR_READ;
         }
         elements.clear();
-        elements.reserve(static_cast<size_t>(elementCount));
+        elements.reserve(static_cast<size_t>(std::min(elementCount, 1024)));
         for (int i = 0; i < elementCount; ++i) {
             if (stream->ReadByte() != 1) {
                 return SPX_ERROR_TYPE;
@@ -146,7 +147,7 @@ int SPX_Frame::ReadData(IO_InputDataStream* stream) {
             return SPX_ERROR_READ;
         }
         collides.clear();
-        collides.reserve(static_cast<size_t>(collideCount));
+        collides.reserve(static_cast<size_t>(std::min(collideCount, 1024)));
         for (int i = 0; i < collideCount; ++i) {
             Corners c = readCorners(stream);
             // The lower edge (y2) is kept as y; the sprite turns it into scene coordinates.
@@ -171,7 +172,7 @@ int SPX_FrameSequence::ReadData(IO_InputDataStream* stream, int count, bool with
             return SPX_ERROR_READ;
         }
         items.clear();
-        items.reserve(static_cast<size_t>(count));
+        items.reserve(static_cast<size_t>(std::min(count, 1024)));
         for (int i = 0; i < count; ++i) {
             SPX_SequenceItem item;
             item.frameIndex = stream->ReadShort();

@@ -47,6 +47,11 @@ struct SPX_Tile {
 /// Tiles cut from one bitmap: a regular grid (mode 1) or an explicit list (mode 2).
 class SPX_TileSet {
 public:
+    SPX_TileSet() = default;
+    SPX_TileSet(const SPX_TileSet&) = default;
+    SPX_TileSet(SPX_TileSet&&) = default;
+    SPX_TileSet& operator=(const SPX_TileSet&) = default;
+    SPX_TileSet& operator=(SPX_TileSet&&) = default;
     virtual ~SPX_TileSet();
 
     /// Reads one record; 0, 7 (unknown mode) or 11.

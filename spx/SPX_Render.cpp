@@ -41,9 +41,9 @@ void SPX_DrawTile(eng::Renderer& renderer, eng::Texture2D* texture, float sx, fl
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
     // The fan (0,0), (0,H), (W,H), (W,0) of the tile. Every transform keeps the quad
-    // axis-aligned in node space, so any split gives the same pixels; the corners go to the
-    // renderer in its own order (bottom left, bottom right, top right, top left), the form its
-    // software back end handles for turned pictures too.
+    // axis-aligned in node space; the corners go to the renderer in its own order (bottom
+    // left, bottom right, top right, top left), which also draws turned pictures (screen x
+    // along texture v, transforms 4..7) right.
     const float qx[4] = {0, 0, w, w};
     const float qy[4] = {0, h, h, 0};
     eng::Vertex corner[4];
@@ -57,23 +57,6 @@ void SPX_DrawTile(eng::Renderer& renderer, eng::Texture2D* texture, float sx, fl
         corner[i].v = (sy + qy[i]) / th;
         cx += p.x / 4;
         cy += p.y / 4;
-    }
-    if ((transform & 4) != 0 && transform < 8) {
-        // Screen x runs along the texture's v here. SDL's software renderer turns a textured
-        // two-triangle rectangle into a plain copy that cannot express that (it draws the
-        // picture mirrored), so these tiles go as a fan of four triangles around the centre.
-        eng::Vertex fan[5];
-        fan[0].x = cx;
-        fan[0].y = cy;
-        fan[0].color = corner[0].color;
-        fan[0].u = (sx + w / 2) / tw;
-        fan[0].v = (sy + h / 2) / th;
-        for (int i = 0; i < 4; ++i) {
-            fan[i + 1] = corner[i];
-        }
-        const int indices[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
-        renderer.drawTriangles(texture, fan, 5, indices, 12, eng::BlendMode::Normal);
-        return;
     }
     eng::Vertex v[4];
     for (const eng::Vertex& c : corner) {

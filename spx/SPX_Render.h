@@ -21,8 +21,8 @@ void SPX_DeleteTexture(eng::Texture2D* texture);
 std::shared_ptr<eng::Texture2D> SPX_LoadBitmapTexture(const char* file);
 
 /// Draws the source rectangle (x1, y1)-(x2, y2) of texture (pixels, y down) with its
-/// reference corner at (dx, dy) (y down) of the current node space, under transform
-/// 0..7 (the tile corner table), through renderer.
+/// transformed picture's top-left corner at (dx, dy) (y down) of the current node space,
+/// under transform 0..7 (as SPX_TileMatrix), through renderer.
 void SPX_RenderTexture(eng::Renderer& renderer, eng::Texture2D* texture, float x1, float y1,
                        float x2, float y2, int transform, float dx, float dy);
 /// The same through the director's renderer.

@@ -15,16 +15,19 @@ constexpr int kRotate[8][4] = {
     {1, 2, 5, 6}, {0, 3, 4, 7}, {3, 0, 7, 4}, {2, 1, 6, 5},
 };
 
-// One row of the corner table: x' = m0*x + m4*y + tx, y' = m1*x + m5*y + ty, with
-// tx = a + txW*W + txH*H and ty = b + tyW*W + tyH*H.
+// One row of the tile table: x' = m0*x + m4*y + tx, y' = m1*x + m5*y + ty, with
+// tx = a + txW*W + txH*H and ty = b + tyW*W + tyH*H, applied after the quad's y is flipped.
+// Each row draws the tile turned by M(t) of the file's y-down space, with the turned tile's
+// box hanging right and down from (a, b): x a..a+W, y b-H..b for t 0..3, and x a..a+H,
+// y b-W..b for t 4..7 (5 shows as a clockwise quarter turn on screen, 6 anticlockwise).
 struct TileRow {
     float m0, m1, m4, m5;
     float txW, txH, tyW, tyH;
 };
 constexpr TileRow kTile[8] = {
-    {1, 0, 0, 1, 0, 0, 0, 0},   {1, 0, 0, -1, 0, 0, 0, 1},  {-1, 0, 0, 1, 1, 0, 0, 0},
-    {-1, 0, 0, -1, 1, 0, 0, 1}, {0, 1, 1, 0, 0, 0, 0, 0},   {0, 1, -1, 0, 0, 1, 0, 0},
-    {0, -1, 1, 0, 0, 0, 1, 0},  {0, -1, -1, 0, 0, 1, 1, 0},
+    {1, 0, 0, 1, 0, 0, 0, 0},    {1, 0, 0, -1, 0, 0, 0, -1}, {-1, 0, 0, 1, 1, 0, 0, 0},
+    {-1, 0, 0, -1, 1, 0, 0, -1}, {0, -1, -1, 0, 0, 0, 0, 0}, {0, -1, 1, 0, 0, 1, 0, 0},
+    {0, 1, -1, 0, 0, 0, -1, 0},  {0, 1, 1, 0, 0, 1, -1, 0},
 };
 
 bool inRange(int v, int n) {
@@ -56,6 +59,6 @@ eng::AffineTransform SPX_TileMatrix(int t, float a, float b, float w, float h) {
     const TileRow& r = kTile[t];
     eng::AffineTransform m{
         r.m0, r.m1, r.m4, r.m5, a + r.txW * w + r.txH * h, b + r.tyW * w + r.tyH * h};
-    // The quad's y runs down the tile; the table expects it flipped first.
+    // The quad's y runs down the tile; the rows expect it flipped first.
     return m * eng::AffineTransform::scale(1, -1);
 }

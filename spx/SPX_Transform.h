@@ -31,7 +31,8 @@ int SPX_GetTransform(int a, int b, int& out);
 int SPX_GetRotate(int t, int op, int& out);
 
 /// The matrix that places a W x H tile quad (points (px, py), py counted down from the
-/// tile's top) for transform t with its reference corner at (a, b) of the node's y-up space:
-/// the renderer's fixed corner table, including its flip of py. A t outside 0..7 gives the
-/// identity (the tile at the local origin, unmirrored, unflipped).
+/// tile's top) for transform t at (a, b) of the node's y-up space: the tile turned by M(t) as
+/// seen in y-down space, its box's top-left corner at (a, b) (box W x H for t 0..3, H x W for
+/// t 4..7). A t outside 0..7 gives the identity (the tile at the local origin, unmirrored,
+/// unflipped).
 eng::AffineTransform SPX_TileMatrix(int t, float a, float b, float w, float h);

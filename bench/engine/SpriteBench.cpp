@@ -41,7 +41,8 @@ std::vector<Mover> movers(int n) {
     srand48(7);
     for (int i = 0; i < n; ++i) {
         m.push_back({static_cast<float>(drand48() * kW), static_cast<float>(drand48() * kH),
-                     static_cast<float>(drand48() * 200 - 100), static_cast<float>(drand48() * 200 - 100)});
+                     static_cast<float>(drand48() * 200 - 100),
+                     static_cast<float>(drand48() * 200 - 100)});
     }
     return m;
 }
@@ -162,8 +163,9 @@ int main() {
         double e = engineFps(tex.get(), n);
         double r = rawFps(tex.get(), n);
         std::printf("%8d %12.1f %12.1f %8.3f%s\n", n, e, r, r / e,
-                    n == 2000 ? (r / e <= 1.3 ? "  (target <= 1.3: met)" : "  (target <= 1.3: MISSED)")
-                              : "");
+                    n == 2000
+                        ? (r / e <= 1.3 ? "  (target <= 1.3: met)" : "  (target <= 1.3: MISSED)")
+                        : "");
     }
     tex.reset();
     d->setRenderDevice(nullptr);

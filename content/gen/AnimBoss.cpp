@@ -150,6 +150,18 @@ void drawMech(cairo_t* cr, const MechLook& m, const MechPose& p) {
               {b + Pt{-bw, -bh * 0.15}, b + Pt{-bw * 0.8, -bh}, b + Pt{bw * 0.8, -bh},
                b + Pt{bw, -bh * 0.15}, b + Pt{bw * 0.6, 0}, b + Pt{-bw * 0.6, 0}},
               m.armour, 3, 4);
+        // hip skirt and a shoulder pad: it reads as armour, not as a box
+        plate(cr,
+              {b + Pt{-bw * 0.7, -bh * 0.05}, b + Pt{bw * 0.7, -bh * 0.05},
+               b + Pt{bw * 0.55, bh * 0.12}, b + Pt{-bw * 0.55, bh * 0.12}},
+              dark, 3, 3);
+        plate(cr,
+              {b + Pt{-bw * 1.12, -bh * 0.95}, b + Pt{-bw * 0.55, -bh * 1.05},
+               b + Pt{-bw * 0.5, -bh * 0.6}, b + Pt{-bw * 1.05, -bh * 0.55}},
+              art::lighter(m.armour, 0.12), 3, 3);
+        for (int i = 0; i < 3; ++i)
+            limb(cr, b + Pt{-bw * (0.98 - i * 0.14), -bh * 0.9},
+                 b + Pt{-bw * (0.95 - i * 0.14), -bh * 0.7}, 3, pal::yellow);
         // armour plates with rivets
         plate(cr,
               {b + Pt{-bw * 0.75, -bh * 0.9}, b + Pt{-bw * 0.2, -bh * 0.9},

@@ -189,7 +189,7 @@ std::vector<Box> barrierRects() {
 Sheet coverSheet() {
     Sheet sheet("npc100", {-260, -260, 260, 60});
     auto frame = [&](const Painter& p, const std::vector<Box>& r) { return sheet.frame(p, r); };
-    // The action number is the variant (Part of the battle's cover table); shots and blasts
+    // The action number is the variant the battle's cover table picks; shots and blasts
     // damage only actions named "baozha": the explosive barrel and the three cars.
     const int barrel = frame([](cairo_t* cr) { drawBarrel(cr, pal::red, true); }, barrelRects());
     const int steelBarrel =
@@ -298,14 +298,14 @@ void drawGun(cairo_t* cr, const GunLook& g, double recoil, bool flash, int sway)
         limb(cr, at(0.3, -bw * 0.1), at(tb, -bw * 0.1), 4, g.accent);
         if (g.kind == 5) { // scope
             plate(cr,
-                  {at(0.35, bw * 1.3), at(0.55, bw * 1.2), at(0.55, bw * 0.5),
-                   at(0.35, bw * 0.6)},
+                  {at(0.35, bw * 1.3), at(0.55, bw * 1.2), at(0.55, bw * 0.5), at(0.35, bw * 0.6)},
                   art::hex(0x23272c), 2.5, 2);
             ball(cr, at(0.56, bw * 0.85), 5, art::hex(0x4fb3d9));
         }
         break;
     case 6: // smg: straight magazine, cyan dot
-        plate(cr, {at(0.45, -bw * 0.6), at(0.52, -bw * 0.6), at(0.5, -bw * 2.0), at(0.43, -bw * 2.0)},
+        plate(cr,
+              {at(0.45, -bw * 0.6), at(0.52, -bw * 0.6), at(0.5, -bw * 2.0), at(0.43, -bw * 2.0)},
               art::hex(0x1b1f24), 2.5, 1);
         ball(cr, at(0.3, -bw * 0.2), 4, g.accent);
         break;

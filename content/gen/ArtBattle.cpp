@@ -376,7 +376,7 @@ void explosionFrame(Canvas& c, int i, int n) {
         return;
     }
     double fire = std::max(0.0, 1 - (t - 0.2) / 0.55);
-    double smoke = std::min(1.0, (t - 0.2) / 0.4) * (1 - std::max(0.0, (t - 0.6) / 0.4));
+    double smoke = std::min(1.0, (t - 0.2) / 0.4) * (1 - 0.85 * std::max(0.0, (t - 0.6) / 0.4));
     double r = w * (0.26 + 0.14 * t);
     double cy = base - r * 0.7 - t * h * 0.12;
     if (smoke > 0.02) {

@@ -291,23 +291,28 @@ void Atlas::write(const std::string& root, const std::string& sheetsDir) const {
     }
     std::vector<Slot> best;
     int bestW = 0, bestH = 0;
-    for (int width : {128, 256, 512, 1024, 2048, 4096}) {
+    // Phones commonly cap textures at 2048 on a side: keep within that, and among the widths
+    // that fit prefer the squarest texture, then the smallest.
+    for (int width : {128, 256, 512, 1024, 2048}) {
         if (widest + 2 * kPad > width) {
             continue;
         }
         int height = 0;
         std::vector<Slot> slots = shelfPack(order, sizes, width, &height);
-        if (height > 4096) {
+        if (height > 2048) {
             continue;
         }
-        if (best.empty() || double(width) * height < double(bestW) * bestH) {
+        auto side = [](int w, int h) { return std::max(w, h); };
+        if (best.empty() || side(width, height) < side(bestW, bestH) ||
+            (side(width, height) == side(bestW, bestH) &&
+             double(width) * height < double(bestW) * bestH)) {
             best = std::move(slots);
             bestW = width;
             bestH = height;
         }
     }
     if (best.empty() && !entries_.empty()) {
-        throw std::runtime_error("atlas " + plistPath_ + " does not fit in 4096 x 4096");
+        throw std::runtime_error("atlas " + plistPath_ + " does not fit in 2048 x 2048");
     }
     Canvas texture(std::max(bestW, 4), std::max(bestH, 4));
     cairo_t* cr = texture.cr();

@@ -295,7 +295,7 @@ void addCcMainLayer(const ArtEnv& env) {
         Canvas& c = A.frame("heiqiang9.png", 230, 90);
         drawGun(c.cr(), 8, 230, 90, true);
     }
-    label(A.frame("zongjiezhe.png", 140, 36).cr(), "SUPER GUN", 2, 2, 136, 32, 24, pal::gold);
+    label(A.frame("zongjiezhe.png", 110, 32).cr(), "SUPER GUN", 2, 2, 106, 28, 20, pal::gold);
     {
         Canvas& c = A.frame("xiaokuang.png", 180, 80);
         cairo_t* cr = c.cr();
@@ -320,9 +320,9 @@ void addCcMainLayer(const ArtEnv& env) {
         text(c.cr(), "PRICE", 8, 19, ts(12, pal::gold, 0));
         coin(c.cr(), 136, 14, 9);
     }
-    buttonFace(A.frame("tiqianjiesuo.png", 100, 44).cr(), 100, 44, "UNLOCK", false, hex(0x8a2a24),
+    buttonFace(A.frame("tiqianjiesuo.png", 90, 40).cr(), 90, 40, "UNLOCK", false, hex(0x8a2a24),
                17);
-    buttonFace(A.frame("tiqianjiesuo2.png", 100, 44).cr(), 100, 44, "UNLOCK", true, hex(0x8a2a24),
+    buttonFace(A.frame("tiqianjiesuo2.png", 90, 40).cr(), 90, 40, "UNLOCK", true, hex(0x8a2a24),
                17);
     {
         Canvas& c = A.frame("mengban.png", 800, 480);
@@ -361,10 +361,14 @@ void addCcMainLayer(const ArtEnv& env) {
         drawGunPiece(c.cr(), n - 1, 26, 26, 48);
     }
     for (int p = 1; p <= 10; ++p) {
+        // Overlay p lights up when piece k with p(k) = p is collected (the armory's table), so it
+        // shows that piece's own part.
+        static const int pieceOfOverlay[10] = {6, 1, 7, 2, 8, 3, 4, 10, 9, 5};
         Canvas& c = A.frame(num("qiangsui%d.png", p), 44, 30);
         cairo_t* cr = c.cr();
-        glow(cr, 22, 15, 22, alpha(pal::cyan, 0.6));
-        shape(cr, [](cairo_t* k) { roundRect(k, 6, 7, 32, 16, 5); }, {pal::gold, 2, 1.5, 2, 0});
+        glow(cr, 22, 15, 22, alpha(pal::yellow, 0.7));
+        shape(cr, [](cairo_t* k) { roundRect(k, 4, 5, 36, 20, 6); }, {pal::gold, 2, 1.5, 2, 0});
+        drawGunPiece(cr, pieceOfOverlay[p - 1] - 1, 22, 15, 30);
     }
     const int gw[] = {224, 228, 274, 304, 258, 258, 292, 274};
     const int gh[] = {110, 110, 110, 120, 110, 110, 116, 116};

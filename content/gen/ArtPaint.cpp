@@ -324,14 +324,12 @@ void textWrapped(cairo_t* cr, const std::string& s, double x, double y, double w
 
 void buttonFace(cairo_t* cr, double w, double h, const std::string& caption, bool pressed,
                 Rgb accent, double textSize) {
-    double drop = pressed ? 0 : 2;
     double top = 2 + (pressed ? 2 : 0);
     double bh = h - 6;
     double r = std::min(14.0, bh / 2.5);
     Rgb base = pressed ? darker(accent, 0.3) : accent;
     shape(cr, [&](cairo_t* c) { roundRect(c, 3, top, w - 6, bh, r); },
           {base, 2.5, 2.5, 3.5, pressed ? 1.5 : 3.0});
-    (void)drop;
     cairo_save(cr);
     roundRect(cr, 6.5, top + 3.5, w - 13, bh - 7, std::max(2.0, r - 3));
     setColor(cr, pressed ? darker(pal::cyan, 0.35) : pal::cyan);

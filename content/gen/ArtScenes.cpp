@@ -214,7 +214,7 @@ void desert(cairo_t* cr) {
 void city(cairo_t* cr) {
     band(cr, 0, 90, hex(0x7a8a9a));
     band(cr, 90, 160, hex(0x94a0aa));
-    band(cr, 160, 220, hex(0xb0b4b0));
+    band(cr, 160, 240, hex(0xb0b4b0));
     Rgb far = hex(0x6a7480), near = hex(0x4f5860);
     Rand r(21);
     for (double x = -20; x < 800; x += 90) {
@@ -426,6 +426,9 @@ void night(cairo_t* cr) {
 void drawLandscape(cairo_t* cr, int scene, double w, double h) {
     cairo_save(cr);
     cairo_scale(cr, w / 800, h / 480);
+    // Ground colour under everything, so that no gap between layers shows black.
+    static const std::uint32_t ground[] = {0xc2b280, 0x6a6e70, 0x6f8f3f, 0xeef4f8, 0x2f3428};
+    band(cr, 0, 480, hex(ground[scene < 0 || scene > 4 ? 0 : scene]));
     switch (scene) {
     case 0:
         desert(cr);
@@ -462,18 +465,6 @@ void pegboard(cairo_t* cr, Rgb base, Rgb hole) {
 
 void armory(cairo_t* cr) {
     pegboard(cr, hex(0x1f2d44), hex(0x162034));
-    // Weapon racks as dim silhouettes on the wall.
-    cairo_save(cr);
-    cairo_push_group(cr);
-    for (int i = 0; i < 3; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, 24, 130 + i * 48);
-        drawGun(cr, 4 + i, 150, 40, true);
-        cairo_restore(cr);
-    }
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, 0.35);
-    cairo_restore(cr);
     // Carousel strip at the top, work bench at the bottom.
     band(cr, 0, 104, hex(0x15203a));
     cairo_rectangle(cr, 0, 102, 800, 4);

@@ -912,8 +912,11 @@ void drawGunPiece(cairo_t* cr, int k, double cx, double cy, double s) {
         P(pal::steelDark, [](cairo_t* c) { polygon(c, {34, 20, 66, 20, 58, 84, 30, 84}); });
         P(pal::gold, [](cairo_t* c) { roundRect(c, 36, 30, 22, 8, 2); });
         break;
-    case 4: // magazine
-        drawMagazine(cr, 50, 52, 80);
+    case 4: // energy magazine (gold, unlike the plain magazine item)
+        P(pal::gold, [](cairo_t* c) { roundRect(c, 32, 16, 36, 68, 6); });
+        for (int i = 0; i < 3; ++i) {
+            P(pal::cyan, [i](cairo_t* c) { roundRect(c, 38, 26 + i * 18, 24, 9, 2); });
+        }
         break;
     case 5: // trigger group
         P(pal::steel, [](cairo_t* c) { roundRect(c, 18, 30, 64, 22, 5); });

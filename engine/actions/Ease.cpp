@@ -39,7 +39,9 @@ bool EaseOut::init(ActionInterval* action, float rate) {
     return initWithAction(action);
 }
 
-void EaseOut::update(float t) { inner_->update(std::pow(t, 1.0f / rate_)); }
+void EaseOut::update(float t) {
+    inner_->update(std::pow(t, 1.0f / rate_));
+}
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     return createAutoreleased<EaseIn>(action, rate);
@@ -50,6 +52,8 @@ bool EaseIn::init(ActionInterval* action, float rate) {
     return initWithAction(action);
 }
 
-void EaseIn::update(float t) { inner_->update(std::pow(t, rate_)); }
+void EaseIn::update(float t) {
+    inner_->update(std::pow(t, rate_));
+}
 
 } // namespace eng

@@ -20,6 +20,7 @@ protected:
 /// Fast start, slow end: progress t^(1/rate).
 class EaseOut : public ActionEase {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static EaseOut* create(ActionInterval* action, float rate);
     bool init(ActionInterval* action, float rate);
     void update(float t) override;
@@ -31,6 +32,7 @@ private:
 /// Slow start, fast end: progress t^rate.
 class EaseIn : public ActionEase {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static EaseIn* create(ActionInterval* action, float rate);
     bool init(ActionInterval* action, float rate);
     void update(float t) override;

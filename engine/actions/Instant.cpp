@@ -4,31 +4,47 @@
 
 namespace eng {
 
-Show* Show::create() { return createAutoreleased<Show>(); }
+Show* Show::create() {
+    return createAutoreleased<Show>();
+}
 
-void Show::update(float) { target_->setVisible(true); }
+void Show::update(float) {
+    target_->setVisible(true);
+}
 
-Hide* Hide::create() { return createAutoreleased<Hide>(); }
+Hide* Hide::create() {
+    return createAutoreleased<Hide>();
+}
 
-void Hide::update(float) { target_->setVisible(false); }
+void Hide::update(float) {
+    target_->setVisible(false);
+}
 
-Place* Place::create(const Vec2& position) { return createAutoreleased<Place>(position); }
+Place* Place::create(const Vec2& position) {
+    return createAutoreleased<Place>(position);
+}
 
 bool Place::init(const Vec2& position) {
     position_ = position;
     return true;
 }
 
-void Place::update(float) { target_->setPosition(position_); }
+void Place::update(float) {
+    target_->setPosition(position_);
+}
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return createAutoreleased<RemoveSelf>(cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return createAutoreleased<RemoveSelf>(cleanup);
+}
 
 bool RemoveSelf::init(bool cleanup) {
     cleanup_ = cleanup;
     return true;
 }
 
-void RemoveSelf::update(float) { target_->removeFromParentAndCleanup(cleanup_); }
+void RemoveSelf::update(float) {
+    target_->removeFromParentAndCleanup(cleanup_);
+}
 
 CallFunc* CallFunc::create(std::function<void(Node*)> fn) {
     return createAutoreleased<CallFunc>(std::move(fn));

@@ -10,6 +10,7 @@ namespace eng {
 /// Makes the node visible.
 class Show : public ActionInstant {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static Show* create();
     bool init() { return true; }
     void update(float t) override;
@@ -18,6 +19,7 @@ public:
 /// Makes the node invisible.
 class Hide : public ActionInstant {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static Hide* create();
     bool init() { return true; }
     void update(float t) override;
@@ -26,6 +28,7 @@ public:
 /// Sets the node's position.
 class Place : public ActionInstant {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static Place* create(const Vec2& position);
     bool init(const Vec2& position);
     void update(float t) override;
@@ -37,6 +40,7 @@ private:
 /// Removes the node from its parent (with clean-up by default).
 class RemoveSelf : public ActionInstant {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static RemoveSelf* create(bool cleanup = true);
     bool init(bool cleanup);
     void update(float t) override;
@@ -54,7 +58,8 @@ public:
     static CallFunc* create(std::function<void()> fn);
     /// Calls (object->*method)(target); object is not owned.
     template <class T> static CallFunc* create(T* object, void (T::*method)(Node*)) {
-        return create(std::function<void(Node*)>([object, method](Node* n) { (object->*method)(n); }));
+        return create(
+            std::function<void(Node*)>([object, method](Node* n) { (object->*method)(n); }));
     }
     /// Calls (object->*method)(); object is not owned.
     template <class T> static CallFunc* create(T* object, void (T::*method)()) {

@@ -51,7 +51,9 @@ void MoveBy::startWithTarget(Node* target) {
     start_ = target->getPosition();
 }
 
-void MoveBy::update(float t) { target_->setPosition(start_ + delta_ * t); }
+void MoveBy::update(float t) {
+    target_->setPosition(start_ + delta_ * t);
+}
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return createAutoreleased<MoveTo>(duration, position);
@@ -69,7 +71,9 @@ void MoveTo::startWithTarget(Node* target) {
 
 // --- scale ----------------------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     return createAutoreleased<ScaleTo>(duration, sx, sy);
@@ -89,9 +93,13 @@ void ScaleTo::startWithTarget(Node* target) {
     deltaY_ = endY_ - startY_;
 }
 
-void ScaleTo::update(float t) { target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t); }
+void ScaleTo::update(float t) {
+    target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
+}
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
     return createAutoreleased<ScaleBy>(duration, sx, sy);
@@ -127,7 +135,9 @@ void RotateTo::startWithTarget(Node* target) {
     }
 }
 
-void RotateTo::update(float t) { target_->setRotation(start_ + delta_ * t); }
+void RotateTo::update(float t) {
+    target_->setRotation(start_ + delta_ * t);
+}
 
 RotateBy* RotateBy::create(float duration, float degrees) {
     return createAutoreleased<RotateBy>(duration, degrees);
@@ -143,7 +153,9 @@ void RotateBy::startWithTarget(Node* target) {
     start_ = target->getRotation();
 }
 
-void RotateBy::update(float t) { target_->setRotation(start_ + delta_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(start_ + delta_ * t);
+}
 
 // --- fade -----------------------------------------------------------------------------
 
@@ -197,8 +209,10 @@ void BezierBy::startWithTarget(Node* target) {
 }
 
 void BezierBy::update(float t) {
-    float x = bezierAt(0, config_.controlPoint1.x, config_.controlPoint2.x, config_.endPosition.x, t);
-    float y = bezierAt(0, config_.controlPoint1.y, config_.controlPoint2.y, config_.endPosition.y, t);
+    float x =
+        bezierAt(0, config_.controlPoint1.x, config_.controlPoint2.x, config_.endPosition.x, t);
+    float y =
+        bezierAt(0, config_.controlPoint1.y, config_.controlPoint2.y, config_.endPosition.y, t);
     target_->setPosition(start_ + Vec2(x, y));
 }
 
@@ -246,7 +260,9 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     return initWithDuration(total);
 }
 
-Sequence::~Sequence() { releaseAll(actions_); }
+Sequence::~Sequence() {
+    releaseAll(actions_);
+}
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -307,7 +323,9 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     return initWithDuration(longest);
 }
 
-Spawn::~Spawn() { releaseAll(actions_); }
+Spawn::~Spawn() {
+    releaseAll(actions_);
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

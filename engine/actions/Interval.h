@@ -12,6 +12,7 @@ namespace eng {
 /// Moves by a delta over a duration (from wherever the node is at start).
 class MoveBy : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static MoveBy* create(float duration, const Vec2& delta);
     bool init(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
@@ -25,6 +26,7 @@ protected:
 /// Moves to a position over a duration.
 class MoveTo : public MoveBy {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static MoveTo* create(float duration, const Vec2& position);
     bool init(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
@@ -36,6 +38,7 @@ private:
 /// Scales to given factors.
 class ScaleTo : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float sx, float sy);
     bool init(float duration, float sx, float sy);
@@ -51,6 +54,7 @@ protected:
 /// Multiplies the scale by given factors.
 class ScaleBy : public ScaleTo {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float sx, float sy);
     void startWithTarget(Node* target) override;
@@ -59,6 +63,7 @@ public:
 /// Rotates to an angle (degrees, clockwise) the short way round.
 class RotateTo : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static RotateTo* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
@@ -71,6 +76,7 @@ private:
 /// Rotates by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static RotateBy* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
@@ -83,6 +89,7 @@ private:
 /// Fades the opacity to a value.
 class FadeTo : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
@@ -95,25 +102,28 @@ protected:
 /// Fades from the node's opacity to 255.
 class FadeIn : public FadeTo {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static FadeIn* create(float duration);
 };
 
 /// Fades from the node's opacity to 0.
 class FadeOut : public FadeTo {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static FadeOut* create(float duration);
 };
 
 /// A cubic Bézier path: two control points and an end point.
 struct BezierConfig {
-    Vec2 controlPoint1;
-    Vec2 controlPoint2;
-    Vec2 endPosition;
+    Vec2 controlPoint1; ///< first control point
+    Vec2 controlPoint2; ///< second control point
+    Vec2 endPosition;   ///< where the path ends
 };
 
 /// Moves along a cubic Bézier whose points are relative to the start position.
 class BezierBy : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static BezierBy* create(float duration, const BezierConfig& config);
     bool init(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
@@ -127,6 +137,7 @@ protected:
 /// Moves along a cubic Bézier whose points are absolute (in the parent's space).
 class BezierTo : public BezierBy {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static BezierTo* create(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
 
@@ -138,6 +149,7 @@ private:
 /// Waits.
 class DelayTime : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static DelayTime* create(float duration);
     void update(float) override {}
 };
@@ -168,8 +180,10 @@ private:
 /// Runs actions at the same time; lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    /// Variadic form: Spawn::createWith(a, b, c).
     template <class... A> static Spawn* createWith(A*... actions) {
         return create({static_cast<FiniteTimeAction*>(actions)...});
     }
@@ -184,9 +198,10 @@ private:
     std::vector<bool> finished_;
 };
 
-/// Runs an action a number of times.
+/// Runs an action a number of times (a count below 1 counts as 1).
 class Repeat : public ActionInterval {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
@@ -203,6 +218,7 @@ private:
 /// Runs an interval action again and again until stopped.
 class RepeatForever : public Action {
 public:
+    /// A new action (autoreleased); run it with Node::runAction.
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
     ~RepeatForever() override;

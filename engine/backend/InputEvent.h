@@ -9,17 +9,17 @@ struct InputEvent {
         TouchMoved,
         TouchEnded,
         TouchCancelled,
-        KeyBack,         ///< Escape / the phone's back key
+        KeyBack, ///< Escape / the phone's back key
         KeyMenu,
         ToggleFullscreen, ///< F11
-        EnterBackground, ///< minimised, or the system says the app goes to the background
-        EnterForeground, ///< restored
+        EnterBackground,  ///< minimised, or the system says the app goes to the background
+        EnterForeground,  ///< restored
         Resized,
         Quit,
     };
     Type type = Type::Quit;
-    int id = 0;      ///< touch id: 0 for the mouse, finger id + 1 for fingers
-    float x = 0;     ///< target pixels
+    int id = 0;  ///< touch id: 0 for the mouse, finger id + 1 for fingers
+    float x = 0; ///< target pixels
     float y = 0;
 };
 

@@ -73,8 +73,9 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
                 error = arg + " needs a non-empty value";
                 return std::nullopt;
             }
-            (arg == "--data-dir" ? o.dataDir : arg == "--content" ? o.contentDir : o.screenshot) =
-                value;
+            (arg == "--data-dir"  ? o.dataDir
+             : arg == "--content" ? o.contentDir
+                                  : o.screenshot) = value;
         } else if (arg == "--size") {
             if (!needValue()) {
                 return std::nullopt;

@@ -11,9 +11,8 @@
 #include <memory>
 
 namespace {
-// The game's own start-up becomes the default once its first screens exist; until then the
-// demo is shown unless this is true.
-constexpr bool kGameIsDefault = false;
+// The game's own start-up is the default; --demo shows the engine demo instead.
+constexpr bool kGameIsDefault = true;
 } // namespace
 
 int main(int argc, char** argv) {

@@ -6,16 +6,23 @@ struct JniHost::StaticMethod {
     JNIEnv* env = nullptr;
     jclass cls = nullptr;
     jmethodID id = nullptr;
+    bool ownsClass = false; // cls is a local reference made here
 
-    StaticMethod(JNIEnv* e, const char* className, const char* name, const char* signature)
+    StaticMethod(JNIEnv* e, jclass hostClass, const char* className, const char* name,
+                 const char* signature)
         : env(e) {
         if (env == nullptr) {
             return;
         }
-        cls = env->FindClass(className);
-        if (cls == nullptr) {
-            env->ExceptionClear(); // NoClassDefFoundError
-            return;
+        if (hostClass != nullptr) {
+            cls = hostClass;
+        } else {
+            cls = env->FindClass(className);
+            if (cls == nullptr) {
+                env->ExceptionClear(); // NoClassDefFoundError
+                return;
+            }
+            ownsClass = true;
         }
         id = env->GetStaticMethodID(cls, name, signature);
         if (id == nullptr) {
@@ -23,7 +30,7 @@ struct JniHost::StaticMethod {
         }
     }
     ~StaticMethod() {
-        if (cls != nullptr) {
+        if (ownsClass) {
             env->DeleteLocalRef(cls);
         }
     }
@@ -41,7 +48,26 @@ struct JniHost::StaticMethod {
     }
 };
 
-JniHost::JniHost(JavaVM* vm, std::string className) : vm_(vm), className_(std::move(className)) {}
+JniHost::JniHost(JavaVM* vm, std::string className) : vm_(vm), className_(std::move(className)) {
+    if (JNIEnv* e = env()) {
+        if (jclass local = e->FindClass(className_.c_str())) {
+            hostClass_ = static_cast<jclass>(e->NewGlobalRef(local));
+            e->DeleteLocalRef(local);
+        } else {
+            e->ExceptionClear(); // looked up again at each call
+        }
+    }
+}
+
+JniHost::~JniHost() {
+    if (hostClass_ == nullptr || vm_ == nullptr) {
+        return;
+    }
+    void* e = nullptr;
+    if (vm_->GetEnv(&e, JNI_VERSION_1_6) == JNI_OK) {
+        static_cast<JNIEnv*>(e)->DeleteGlobalRef(hostClass_);
+    }
+}
 
 JNIEnv* JniHost::env() {
     if (vm_ == nullptr) {
@@ -59,7 +85,7 @@ JNIEnv* JniHost::env() {
 }
 
 int JniHost::isMusicOn() {
-    StaticMethod m(env(), className_.c_str(), "isMusicOn", "()Z");
+    StaticMethod m(env(), hostClass_, className_.c_str(), "isMusicOn", "()Z");
     if (!m) {
         return 0;
     }
@@ -72,7 +98,7 @@ int JniHost::isMusicOn() {
 }
 
 void JniHost::showTipDialog(const char* title, const char* text) {
-    StaticMethod m(env(), className_.c_str(), "showTipDialog",
+    StaticMethod m(env(), hostClass_, className_.c_str(), "showTipDialog",
                    "(Ljava/lang/String;Ljava/lang/String;)V");
     if (!m) {
         return;
@@ -92,7 +118,7 @@ void JniHost::showTipDialog(const char* title, const char* text) {
 }
 
 void JniHost::setSMS(int code) {
-    StaticMethod m(env(), className_.c_str(), "setSMS", "(I)V");
+    StaticMethod m(env(), hostClass_, className_.c_str(), "setSMS", "(I)V");
     if (m) {
         m.env->CallStaticVoidMethod(m.cls, m.id, static_cast<jint>(code));
         m.clearThrown();
@@ -100,7 +126,7 @@ void JniHost::setSMS(int code) {
 }
 
 void JniHost::QuitGame(int code) {
-    StaticMethod m(env(), className_.c_str(), "QuitGame", "(I)V");
+    StaticMethod m(env(), hostClass_, className_.c_str(), "QuitGame", "(I)V");
     if (m) {
         m.env->CallStaticVoidMethod(m.cls, m.id, static_cast<jint>(code));
         m.clearThrown();
@@ -108,7 +134,7 @@ void JniHost::QuitGame(int code) {
 }
 
 void JniHost::MoreGames() {
-    StaticMethod m(env(), className_.c_str(), "MoreGames", "()V");
+    StaticMethod m(env(), hostClass_, className_.c_str(), "MoreGames", "()V");
     if (m) {
         m.env->CallStaticVoidMethod(m.cls, m.id);
         m.clearThrown();

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +204,28 @@ TEST_F(StartupTest, PauseGameLayerFreezesTheBattleLayerInTheSlot) {
     resumeGameLayer();
     headless_.step(2);
     EXPECT_GT(layer->updates, running);
+}
+
+/// A host that records the quit requests.
+class RecordingHost : public HostBridge {
+public:
+    int isMusicOn() override { return 1; }
+    void showTipDialog(const char*, const char*) override {}
+    void setSMS(int) override {}
+    void QuitGame(int code) override { quits.push_back(code); }
+    void MoreGames() override {}
+    std::vector<int> quits;
+};
+
+TEST_F(StartupTest, BackKeyOnTheFirstScreenAsksTheHostToQuit) {
+    RecordingHost host;
+    setHostBridge(&host);
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    headless_.key(bulwark::test::Key::Back);
+    setHostBridge(nullptr);
+    EXPECT_EQ(host.quits, std::vector<int>{0});
+    EXPECT_FALSE(eng::Director::getInstance()->hasEnded()); // the game itself goes on
 }
 
 TEST_F(StartupTest, ExitAppEndsTheLoop) {

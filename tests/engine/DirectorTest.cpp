@@ -1,6 +1,6 @@
+#include "engine/Director.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
-#include "engine/Director.h"
 #include "engine/Scene.h"
 #include "tests/support/Headless.h"
 
@@ -36,7 +36,9 @@ private:
     std::string name_;
 };
 
-LoggingScene* scene(const char* name) { return createAutoreleased<LoggingScene>(name); }
+LoggingScene* scene(const char* name) {
+    return createAutoreleased<LoggingScene>(name);
+}
 
 TEST(DirectorTest, ReplaceTakesEffectAtTheStartOfTheNextFrame) {
     Headless h;

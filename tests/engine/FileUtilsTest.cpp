@@ -34,7 +34,9 @@ protected:
         files->setSearchPaths(saved);
         fs::remove_all(root);
     }
-    static void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+    static void write(const fs::path& p, const std::string& s) {
+        std::ofstream(p, std::ios::binary) << s;
+    }
 
     fs::path root;
     FileUtils* files = nullptr;
@@ -45,7 +47,8 @@ protected:
 TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
     EXPECT_EQ(files->fullPathForFilename("both.txt"), (root / "first" / "both.txt").string());
     EXPECT_EQ(files->fullPathForFilename("only.txt"), (root / "second" / "only.txt").string());
-    EXPECT_EQ(files->fullPathForFilename("sub/deep.txt"), (root / "first" / "sub" / "deep.txt").string());
+    EXPECT_EQ(files->fullPathForFilename("sub/deep.txt"),
+              (root / "first" / "sub" / "deep.txt").string());
     files->addSearchPath((root / "second").string(), true);
     EXPECT_EQ(files->getStringFromFile("both.txt"), "second");
 }

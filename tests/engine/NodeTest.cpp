@@ -1,6 +1,6 @@
+#include "engine/Node.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
-#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/actions/Interval.h"
@@ -125,27 +125,51 @@ TEST_F(NodeTest, TransformsReadBackFromPixels) {
     struct Case {
         const char* name;
         void (*set)(Sprite*);
-        Vec2 probe[4];       // design points
+        Vec2 probe[4]; // design points
         Color4B expect[4];
     } cases[] = {
-        {"plain", [](Sprite*) {},
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kRed, kGreen, kBlue, kWhite}},
-        {"flip x", [](Sprite* s) { s->setFlipX(true); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kGreen, kRed, kWhite, kBlue}},
-        {"flip y", [](Sprite* s) { s->setFlipY(true); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kBlue, kWhite, kRed, kGreen}},
-        {"rotate 90 clockwise", [](Sprite* s) { s->setRotation(90); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kBlue, kRed, kWhite, kGreen}},
-        {"rotate 270 clockwise", [](Sprite* s) { s->setRotation(270); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kGreen, kWhite, kRed, kBlue}},
-        {"rotate 90 and flip x", [](Sprite* s) { s->setRotation(90); s->setFlipX(true); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kWhite, kGreen, kBlue, kRed}},
-        {"rotate 180", [](Sprite* s) { s->setRotation(180); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kWhite, kBlue, kGreen, kRed}},
-        {"anchor bottom left, scale 2", [](Sprite* s) { s->setAnchorPoint({0, 0}); s->setScale(2); },
-         {{110, 130}, {130, 130}, {110, 110}, {130, 110}}, {kRed, kGreen, kBlue, kWhite}},
-        {"scale x -1 mirrors", [](Sprite* s) { s->setScaleX(-1); },
-         {{95, 105}, {105, 105}, {95, 95}, {105, 95}}, {kGreen, kRed, kWhite, kBlue}},
+        {"plain",
+         [](Sprite*) {},
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kRed, kGreen, kBlue, kWhite}},
+        {"flip x",
+         [](Sprite* s) { s->setFlipX(true); },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kGreen, kRed, kWhite, kBlue}},
+        {"flip y",
+         [](Sprite* s) { s->setFlipY(true); },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kBlue, kWhite, kRed, kGreen}},
+        {"rotate 90 clockwise",
+         [](Sprite* s) { s->setRotation(90); },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kBlue, kRed, kWhite, kGreen}},
+        {"rotate 270 clockwise",
+         [](Sprite* s) { s->setRotation(270); },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kGreen, kWhite, kRed, kBlue}},
+        {"rotate 90 and flip x",
+         [](Sprite* s) {
+             s->setRotation(90);
+             s->setFlipX(true);
+         },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kWhite, kGreen, kBlue, kRed}},
+        {"rotate 180",
+         [](Sprite* s) { s->setRotation(180); },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kWhite, kBlue, kGreen, kRed}},
+        {"anchor bottom left, scale 2",
+         [](Sprite* s) {
+             s->setAnchorPoint({0, 0});
+             s->setScale(2);
+         },
+         {{110, 130}, {130, 130}, {110, 110}, {130, 110}},
+         {kRed, kGreen, kBlue, kWhite}},
+        {"scale x -1 mirrors",
+         [](Sprite* s) { s->setScaleX(-1); },
+         {{95, 105}, {105, 105}, {95, 95}, {105, 95}},
+         {kGreen, kRed, kWhite, kBlue}},
     };
     Ref<Texture2D> tex(quadrants()); // outlives the sprites removed between cases
     for (const Case& c : cases) {
@@ -168,7 +192,7 @@ TEST_F(NodeTest, NestedParentsCompose) {
     Node* parent = Node::create();
     parent->setPosition(400, 240);
     parent->setRotation(90); // (50, 0) in the parent goes to (0, -50)
-    parent->setScale(2);      // ... and twice as far
+    parent->setScale(2);     // ... and twice as far
     Sprite* child = Sprite::createWithTexture(quadrants());
     child->setPosition(50, 0);
     child->setRotation(-90); // upright again on screen

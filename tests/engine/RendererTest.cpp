@@ -1,7 +1,7 @@
+#include "engine/Renderer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
-#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -43,7 +43,7 @@ TEST_F(RendererTest, ConsecutiveDrawsOfOneTextureAndBlendAreOneCall) {
     }
     h.step(1);
     EXPECT_EQ(drawCalls(), 1);
-    add(b.get(), 10, 200); // another texture: a second call
+    add(b.get(), 10, 200);                                    // another texture: a second call
     add(a.get(), 20, 200)->setBlendMode(BlendMode::Additive); // same texture, other blend: a third
     h.step(1);
     EXPECT_EQ(drawCalls(), 3);

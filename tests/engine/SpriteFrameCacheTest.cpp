@@ -351,9 +351,16 @@ TEST_F(SpriteFrameCacheDraw, FramesOutsideTheImageAreLeftOutAndNamed) {
     EXPECT_FALSE(cache->hasSpriteFrame("outside.png"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("outside.png"), std::string::npos) << log.lines[0];
+    eng::Sprite* named = eng::Sprite::createWithSpriteFrameName("pic.png");
+    ASSERT_NE(named, nullptr);
+    EXPECT_TRUE(named->isFrameDisplayed(cache->spriteFrameByName("pic.png")));
+    EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("outside.png"), nullptr);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[1].find("sheet.plist"), std::string::npos) << "names the atlases loaded";
+    log.lines.clear();
     // Loading again changes nothing and logs nothing.
     EXPECT_TRUE(cache->addSpriteFramesWithFile("atlas/sheet.plist"));
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(SpriteFrameCacheDraw, UnusableAtlasesLogOneLineEach) {

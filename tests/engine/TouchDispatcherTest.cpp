@@ -1,8 +1,8 @@
+#include "engine/TouchDispatcher.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/TouchDispatcher.h"
 #include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,12 @@ private:
 class Multi : public StandardTouchDelegate {
 public:
     explicit Multi(std::string name) : name_(std::move(name)) {}
-    void touchesBegan(const TouchSet& s) override { g_log.push_back(name_ + " began x" + std::to_string(s.size())); }
-    void touchesEnded(const TouchSet& s) override { g_log.push_back(name_ + " ended x" + std::to_string(s.size())); }
+    void touchesBegan(const TouchSet& s) override {
+        g_log.push_back(name_ + " began x" + std::to_string(s.size()));
+    }
+    void touchesEnded(const TouchSet& s) override {
+        g_log.push_back(name_ + " ended x" + std::to_string(s.size()));
+    }
 
 private:
     std::string name_;
@@ -135,7 +139,9 @@ TEST(TouchMappingTest, TargetPixelsMapToDesignSpaceThroughTheInverseProjection) 
     Director* dir = Director::getInstance();
     struct Probe {
         Vec2 pixel, design;
-    } probes[] = {{{0, 600}, {0, 0}}, {{1600, 0}, {800, 480}}, {{800, 300}, {400, 240}},
+    } probes[] = {{{0, 600}, {0, 0}},
+                  {{1600, 0}, {800, 480}},
+                  {{800, 300}, {400, 240}},
                   {{100, 500}, {50, 80}}};
     for (const Probe& p : probes) {
         Vec2 d = dir->convertToGL(p.pixel);
@@ -155,9 +161,9 @@ TEST(TouchMappingTest, TargetPixelsMapToDesignSpaceThroughTheInverseProjection) 
     h.run(scene);
     Image frame = h.frame();
     EXPECT_EQ(frame.width, 1600);
-    EXPECT_EQ(frame.pixel(105, 495).r, 255);                // inside (50..60, 80..90)
-    EXPECT_EQ(frame.pixel(95, 495).r, 0);                   // left of it
-    EXPECT_EQ(frame.pixel(105, 505).r, 0);                  // below it
+    EXPECT_EQ(frame.pixel(105, 495).r, 255); // inside (50..60, 80..90)
+    EXPECT_EQ(frame.pixel(95, 495).r, 0);    // left of it
+    EXPECT_EQ(frame.pixel(105, 505).r, 0);   // below it
 }
 
 TEST_F(TouchTest, BackKeyReachesEveryEnabledLayerInRegistrationOrder) {

@@ -93,6 +93,22 @@ TEST(ProgramTest, HeadlessRunWritesAnEightHundredByFourEightyScreenshot) {
     fs::remove_all(dir);
 }
 
+TEST(ProgramTest, WindowRunnerDrawsAndCapturesOnTheDummyVideoDriver) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("bulwark-win-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string shot = (dir / "win.png").string();
+    // Windowed (real time, paced) for a few frames, at a size other than the design size.
+    ASSERT_EQ(run("--demo --mute --frames 5 --size 400x240 --data-dir " + (dir / "data").string() +
+                  " --screenshot " + shot),
+              0);
+    eng::Image img;
+    ASSERT_TRUE(eng::Image::loadFile(shot, img));
+    EXPECT_EQ(img.width, 400);
+    EXPECT_EQ(img.height, 240);
+    fs::remove_all(dir);
+}
+
 TEST(ProgramTest, BadFlagsExitWithStatusTwo) {
     EXPECT_EQ(run("--no-such-flag"), 2);
     EXPECT_EQ(run("--help"), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -94,39 +95,51 @@ TEST(SpxTransform, RotateTableIsCompositionWithTheOperation) {
     EXPECT_EQ(out, 9);
 }
 
-TEST(SpxTransform, TileMatrixPlacesCornersAsTheCornerTable) {
+TEST(SpxTransform, TileMatrixTurnsTheTileInsideItsBox) {
     const float a = 10, b = -20, W = 16, H = 8;
-    // Where quad point (px, py) lands for each transform.
+    // Where quad point (px, py) (y down the tile) lands in the node's y-up space.
     auto expected = [&](int t, float px, float py) -> eng::Vec2 {
         switch (t) {
         case 0:
             return {a + px, b - py};
         case 1:
-            return {a + px, b + H + py};
+            return {a + px, b - H + py};
         case 2:
             return {a + W - px, b - py};
         case 3:
-            return {a + W - px, b + H + py};
+            return {a + W - px, b - H + py};
         case 4:
-            return {a - py, b + px};
+            return {a + py, b - px};
         case 5:
-            return {a + H + py, b + px};
+            return {a + H - py, b - px};
         case 6:
-            return {a - py, b + W - px};
+            return {a + py, b - W + px};
         default:
-            return {a + H + py, b + W - px};
+            return {a + H - py, b - W + px};
         }
     };
     const eng::Vec2 corners[4] = {{0, 0}, {0, H}, {W, H}, {W, 0}};
     for (int t = 0; t < 8; ++t) {
         eng::AffineTransform m = SPX_TileMatrix(t, a, b, W, H);
+        // The same from the definition: M(t) in y-down space, then the box's top-left corner
+        // moved to (a, -b) and y turned up.
+        const Mat mt = matrixOf(t);
+        const float minX = std::min(0.0f, mt[0] * W) + std::min(0.0f, mt[1] * H);
+        const float minY = std::min(0.0f, mt[2] * W) + std::min(0.0f, mt[3] * H);
         for (const eng::Vec2& q : corners) {
             eng::Vec2 got = m.apply(q);
             eng::Vec2 want = expected(t, q.x, q.y);
             EXPECT_FLOAT_EQ(got.x, want.x) << "t " << t;
             EXPECT_FLOAT_EQ(got.y, want.y) << "t " << t;
+            const float downX = mt[0] * q.x + mt[1] * q.y - minX;
+            const float downY = mt[2] * q.x + mt[3] * q.y - minY;
+            EXPECT_FLOAT_EQ(got.x, a + downX) << "t " << t;
+            EXPECT_FLOAT_EQ(got.y, b - downY) << "t " << t;
         }
     }
+    // Transforms 0 and 2 are the plain and the left-right mirrored placement, exactly.
+    EXPECT_EQ(SPX_TileMatrix(0, a, b, W, H), (eng::AffineTransform{1, 0, 0, -1, a, b}));
+    EXPECT_EQ(SPX_TileMatrix(2, a, b, W, H), (eng::AffineTransform{-1, 0, 0, -1, a + W, b}));
     EXPECT_EQ(SPX_TileMatrix(8, a, b, W, H), eng::AffineTransform::identity());
     EXPECT_EQ(SPX_TileMatrix(-1, a, b, W, H), eng::AffineTransform::identity());
 }

@@ -14,9 +14,12 @@
 #include "spx/SPX_Sprite.h"
 #include "spx/SPX_Writer.h"
 #include "tests/support/Headless.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,7 +28,7 @@
 namespace {
 
 constexpr eng::Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+    kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255}, kBlack{0, 0, 0, 255};
 
 // The tile: 40 x 20 at (20, 10) of an 80 x 40 image, its quarters red (top left), green (top
 // right), blue (bottom left) and yellow (bottom right); magenta around it, so that wrong
@@ -85,27 +88,75 @@ std::string hex(eng::Color4B c) {
     return buf;
 }
 
-// Where the corner table puts quad point (px, py) for reference corner (a, b).
+// Where quad point (px, py) of the tile lands for a box corner at (a, b) (node space, y up).
 eng::Vec2 cornerTable(int t, float a, float b, float px, float py) {
     const float W = kTileW, H = kTileH;
     switch (t) {
     case 0:
         return {a + px, b - py};
     case 1:
-        return {a + px, b + H + py};
+        return {a + px, b - H + py};
     case 2:
         return {a + W - px, b - py};
     case 3:
-        return {a + W - px, b + H + py};
+        return {a + W - px, b - H + py};
     case 4:
-        return {a - py, b + px};
+        return {a + py, b - px};
     case 5:
-        return {a + H + py, b + px};
+        return {a + H - py, b - px};
     case 6:
-        return {a - py, b + W - px};
+        return {a + py, b - W + px};
     default:
-        return {a + H + py, b + W - px};
+        return {a + H - py, b - W + px};
     }
+}
+
+// M(k) = X^c * H^b * V^a of the file's y-down space as {m00, m01, m10, m11} (column vectors).
+std::array<int, 4> transformMatrix(int k) {
+    std::array<int, 4> m = {1, 0, 0, (k & 1) != 0 ? -1 : 1}; // V
+    if ((k & 2) != 0) {
+        m[0] = -m[0]; // H negates the first row
+        m[1] = -m[1];
+    }
+    if ((k & 4) != 0) {
+        m = {m[2], m[3], m[0], m[1]}; // X swaps the rows
+    }
+    return m;
+}
+
+// A 6 x 3 grid of 4-pixel cells, each its own colour, at (8, 4) of a 40 x 20 image; grey
+// around it. No cell colour is black (the frame's background) or grey.
+constexpr int kCell = 4, kCellsX = 6, kCellsY = 3, kGridX = 8, kGridY = 4;
+constexpr eng::Color4B kGrey{128, 128, 128, 255};
+
+eng::Color4B cellColour(int cx, int cy) {
+    return eng::Color4B{static_cast<uint8_t>(40 + 40 * cx), static_cast<uint8_t>(60 + 80 * cy), 200,
+                        255};
+}
+
+bool isCellColour(eng::Color4B c) {
+    for (int cy = 0; cy < kCellsY; ++cy) {
+        for (int cx = 0; cx < kCellsX; ++cx) {
+            if (c == cellColour(cx, cy)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+SPX_Data* gridData(int transform, int ex, int ey) {
+    SPX_Writer w;
+    w.AddBitmap(0);
+    int set = w.AddTileSet(0);
+    w.AddTile(set, kGridX, kGridY, kGridX + kCellsX * kCell, kGridY + kCellsY * kCell);
+    int f = w.AddFrame(0, 0, 100, 100);
+    w.AddElement(f, set, 0, transform, ex, ey);
+    w.AddItem(w.AddAction("still", false), f);
+    auto bytes = w.Build();
+    auto* data = new SPX_Data();
+    EXPECT_EQ(data->ReadFromMemory(bytes.data(), static_cast<int>(bytes.size())), SPX_OK);
+    return data;
 }
 
 } // namespace
@@ -147,7 +198,78 @@ TEST(SpxDraw, TileCornersUnderEveryTransform) {
     }
 }
 
-TEST(SpxDraw, TileBoxOfTheSpecExample) {
+TEST(SpxDraw, EveryTransformTurnsTheTileByItsMatrixInsideTheElementBox) {
+    bulwark::test::Headless h;
+    eng::Texture2D* texture = bulwark::test::makeTexture(40, 20, [](int x, int y) {
+        int cx = x - kGridX, cy = y - kGridY;
+        bool inGrid = cx >= 0 && cy >= 0 && cx < kCellsX * kCell && cy < kCellsY * kCell;
+        return inGrid ? cellColour(cx / kCell, cy / kCell) : kGrey;
+    });
+    ASSERT_NE(texture, nullptr);
+    auto shared = wrap(texture);
+    const float W = kCellsX * kCell, H = kCellsY * kCell;
+    const eng::Vec2 node(300, 200);
+    const int ex = 10, ey = 20; // element position, file y down
+    // On screen (y up), the box corner the tile's top-left cell must show in: 0 top left,
+    // 1 top right, 2 bottom left, 3 bottom right. 5 is a clockwise quarter turn, 6 an
+    // anticlockwise one.
+    const int topLeftCellAt[8] = {0, 2, 1, 3, 0, 1, 2, 3};
+    for (int t = 0; t < 8; ++t) {
+        SCOPED_TRACE("transform " + std::to_string(t));
+        SPX_Data* data = gridData(t, ex, ey);
+        data->GetBitmaps()[0].texture = shared;
+        auto* sprite = new SPX_Sprite();
+        ASSERT_TRUE(sprite->InitSprite(data));
+        data->release();
+        sprite->setAnchorPoint(eng::Vec2(0, 0));
+        sprite->setPosition(node);
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(sprite);
+        sprite->release();
+        h.run(scene);
+        eng::Image f = h.frame();
+
+        // The box: from (ex, ey) right and down in the file's space, sides exchanged by a swap.
+        const bool swapped = (t & 4) != 0;
+        const float bw = swapped ? H : W, bh = swapped ? W : H;
+        const float left = node.x + ex, top = node.y - ey, right = left + bw, bottom = top - bh;
+        auto at = [&](float x, float y) { return f.pixelAtDesign(x, y); };
+        for (float x : {left + 0.5f, (left + right) / 2, right - 0.5f}) {
+            EXPECT_TRUE(isCellColour(at(x, top - 0.5f))) << "inside top at x " << x;
+            EXPECT_TRUE(isCellColour(at(x, bottom + 0.5f))) << "inside bottom at x " << x;
+            EXPECT_EQ(hex(at(x, top + 0.5f)), hex(kBlack)) << "above at x " << x;
+            EXPECT_EQ(hex(at(x, bottom - 0.5f)), hex(kBlack)) << "below at x " << x;
+        }
+        for (float y : {bottom + 0.5f, (top + bottom) / 2, top - 0.5f}) {
+            EXPECT_TRUE(isCellColour(at(left + 0.5f, y))) << "inside left at y " << y;
+            EXPECT_TRUE(isCellColour(at(right - 0.5f, y))) << "inside right at y " << y;
+            EXPECT_EQ(hex(at(left - 0.5f, y)), hex(kBlack)) << "left of it at y " << y;
+            EXPECT_EQ(hex(at(right + 0.5f, y)), hex(kBlack)) << "right of it at y " << y;
+        }
+
+        // Every cell where M(t) sends it in the file's y-down space, the box's top-left corner
+        // at the element position.
+        const std::array<int, 4> m = transformMatrix(t);
+        const float minX = std::min(0.0f, m[0] * W) + std::min(0.0f, m[1] * H);
+        const float minY = std::min(0.0f, m[2] * W) + std::min(0.0f, m[3] * H);
+        for (int cy = 0; cy < kCellsY; ++cy) {
+            for (int cx = 0; cx < kCellsX; ++cx) {
+                const float px = (cx + 0.5f) * kCell, py = (cy + 0.5f) * kCell;
+                const float downX = ex + m[0] * px + m[1] * py - minX;
+                const float downY = ey + m[2] * px + m[3] * py - minY;
+                EXPECT_EQ(hex(at(node.x + downX, node.y - downY)), hex(cellColour(cx, cy)))
+                    << "cell " << cx << "," << cy;
+            }
+        }
+
+        const int corner = topLeftCellAt[t];
+        const float cornerX = (corner & 1) != 0 ? right - kCell / 2.0f : left + kCell / 2.0f;
+        const float cornerY = (corner & 2) != 0 ? bottom + kCell / 2.0f : top - kCell / 2.0f;
+        EXPECT_EQ(hex(at(cornerX, cornerY)), hex(cellColour(0, 0)));
+    }
+}
+
+TEST(SpxDraw, TileBoxesOfTransformsZeroAndTwo) {
     // A transform-0 tile at (10, 20) covers x 10..50, y -40..-20 of the node's space (a 40 x
     // 20 tile here); transform 2 covers the same box, mirrored.
     bulwark::test::Headless h;
@@ -221,6 +343,7 @@ TEST(SpxDraw, RenderTextureUsesTheSourceRectangle) {
         eng::Texture2D* tex = nullptr;
         void draw(eng::Renderer&) override {
             SPX_RenderTexture(tex, kTileX, kTileY, kTileX + kTileW, kTileY + kTileH, 0, 100, -50);
+            SPX_RenderTexture(tex, kTileX, kTileY, kTileX + kTileW, kTileY + kTileH, 5, 300, -50);
         }
     };
     auto* drawer = new Drawer();
@@ -234,6 +357,12 @@ TEST(SpxDraw, RenderTextureUsesTheSourceRectangle) {
     // Top-left corner at (100, -50) y down, i.e. (100, 50) y up; the tile hangs below it.
     EXPECT_EQ(hex(f.pixelAtDesign(102.5f, 47.5f)), hex(kRed));
     EXPECT_EQ(hex(f.pixelAtDesign(137.5f, 32.5f)), hex(kYellow));
+    // Turned clockwise, the box is 20 x 40 below (300, 50): red at its top right, yellow at
+    // its bottom left.
+    EXPECT_EQ(hex(f.pixelAtDesign(317.5f, 47.5f)), hex(kRed));
+    EXPECT_EQ(hex(f.pixelAtDesign(302.5f, 12.5f)), hex(kYellow));
+    EXPECT_FALSE(isTileColour(f.pixelAtDesign(320.5f, 30)));
+    EXPECT_FALSE(isTileColour(f.pixelAtDesign(310, 9.5f)));
 }
 
 namespace {

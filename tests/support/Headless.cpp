@@ -165,6 +165,8 @@ eng::Image Headless::frame() const {
     return img;
 }
 
-bool Headless::savePng(const std::string& path) const { return frame().savePng(path); }
+bool Headless::savePng(const std::string& path) const {
+    return frame().savePng(path);
+}
 
 } // namespace bulwark::test

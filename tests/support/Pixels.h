@@ -12,7 +12,8 @@
 namespace eng {
 /// Prints a colour in test failure messages.
 inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+    return os << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a)
+              << ")";
 }
 } // namespace eng
 

@@ -5,20 +5,19 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <climits>
 #include <cstring>
 
 namespace eng::sdl {
 
-bool loadImageFile(const std::string& path, Image& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        log("cannot load image '%s': %s", path.c_str(), IMG_GetError());
-        return false;
-    }
+namespace {
+
+// Copies a decoded surface out as RGBA8 and frees it; false with `error` set on failure.
+bool toImage(SDL_Surface* loaded, Image& out, std::string& error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        log("cannot convert image '%s': %s", path.c_str(), SDL_GetError());
+        error = SDL_GetError();
         return false;
     }
     out.width = rgba->w;
@@ -27,7 +26,8 @@ bool loadImageFile(const std::string& path, Image& out) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
         std::memcpy(&out.rgba[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<const uint8_t*>(rgba->pixels) +
+                        static_cast<size_t>(y) * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4);
     }
     SDL_UnlockSurface(rgba);
@@ -35,14 +35,48 @@ bool loadImageFile(const std::string& path, Image& out) {
     return true;
 }
 
+} // namespace
+
+bool loadImageFile(const std::string& path, Image& out) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        log("cannot load image '%s': %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string error;
+    if (!toImage(loaded, out, error)) {
+        log("cannot convert image '%s': %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string& error) {
+    if (size == 0 || size > static_cast<size_t>(INT_MAX)) {
+        error = "no image data";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) {
+        error = IMG_GetError();
+        return false;
+    }
+    return toImage(loaded, out, error);
+}
+
 bool saveImagePng(const Image& image, const std::string& path) {
     if (!image.valid()) {
         log("cannot save '%s': empty image", path.c_str());
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                        image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         log("cannot save '%s': %s", path.c_str(), SDL_GetError());
         return false;

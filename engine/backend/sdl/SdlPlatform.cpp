@@ -83,7 +83,9 @@ std::string basePath() {
     return s;
 }
 
-void delayMillis(unsigned ms) { SDL_Delay(ms); }
+void delayMillis(unsigned ms) {
+    SDL_Delay(ms);
+}
 
 double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -150,7 +152,9 @@ Window::~Window() {
     }
 }
 
-std::unique_ptr<RenderDevice> Window::takeDevice() { return std::move(impl_->owned); }
+std::unique_ptr<RenderDevice> Window::takeDevice() {
+    return std::move(impl_->owned);
+}
 
 void Window::toggleFullscreen() {
     fullscreen_ = !fullscreen_;

@@ -15,8 +15,12 @@ static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
-SDL_Texture* sdlTexture(DeviceTexture* t) { return reinterpret_cast<SDL_Texture*>(t); }
-DeviceTexture* wrap(SDL_Texture* t) { return reinterpret_cast<DeviceTexture*>(t); }
+SDL_Texture* sdlTexture(DeviceTexture* t) {
+    return reinterpret_cast<SDL_Texture*>(t);
+}
+DeviceTexture* wrap(SDL_Texture* t) {
+    return reinterpret_cast<DeviceTexture*>(t);
+}
 
 SDL_BlendMode sdlBlend(BlendMode b) {
     switch (b) {
@@ -105,7 +109,9 @@ void SdlRenderDevice::setTextureFilter(DeviceTexture* tex, bool linear) {
     SDL_SetTextureScaleMode(sdlTexture(tex), linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
-void SdlRenderDevice::destroyTexture(DeviceTexture* tex) { SDL_DestroyTexture(sdlTexture(tex)); }
+void SdlRenderDevice::destroyTexture(DeviceTexture* tex) {
+    SDL_DestroyTexture(sdlTexture(tex));
+}
 
 void SdlRenderDevice::clear(Color4B c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -21,8 +21,8 @@ void buildActionsDemo(eng::Node* cell, const eng::Size& size) {
         eng::ScaleTo::create(0.4f, 1.5f),
         eng::RotateBy::create(0.6f, 180),
         eng::ScaleTo::create(0.4f, 1.0f),
-        eng::BezierTo::create(1.0f, {{size.width - 40, size.height - 20}, {40, size.height - 20},
-                                     {40, 60}}),
+        eng::BezierTo::create(
+            1.0f, {{size.width - 40, size.height - 20}, {40, size.height - 20}, {40, 60}}),
         recolor,
         eng::DelayTime::create(0.3f),
     })));

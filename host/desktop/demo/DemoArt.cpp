@@ -35,8 +35,9 @@ eng::Texture2D* demoBallTexture(int d, unsigned rgb) {
             float dist = std::sqrt(dx * dx + dy * dy);
             if (dist <= r) {
                 // A lighter spot at the top left makes it read as a ball.
-                float shade = 1.0f - 0.5f * std::sqrt((dx + r / 3) * (dx + r / 3) +
-                                                      (dy + r / 3) * (dy + r / 3)) / r;
+                float shade =
+                    1.0f -
+                    0.5f * std::sqrt((dx + r / 3) * (dx + r / 3) + (dy + r / 3) * (dy + r / 3)) / r;
                 auto ch = [&](int shift) {
                     float v = static_cast<float>((rgb >> shift) & 0xff) * (0.6f + 0.6f * shade);
                     return static_cast<unsigned>(std::fmin(255.0f, v));

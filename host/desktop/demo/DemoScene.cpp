@@ -11,13 +11,21 @@
 namespace {
 
 // The features shown, left to right, bottom row first. One line per feature file.
+// clang-format off
 constexpr DemoEntry kDemos[] = {
     {"sprites", buildSpritesDemo},
     {"colour layer", buildLayerColorDemo},
     {"actions", buildActionsDemo},
     {"transforms", buildTransformDemo},
     {"touch", buildTouchDemo},
+    {"atlas sprite", buildAtlasDemo},
+    {"labels", buildLabelsDemo},
+    {"menu", buildMenuDemo},
+    {"particles", buildParticlesDemo},
+    {"motion streak", buildStreakDemo},
+    {"SPX animation", buildSpxDemo},
 };
+// clang-format on
 
 constexpr int kColumns = 4;
 
@@ -35,8 +43,9 @@ public:
         eng::Size cell{win.width / kColumns, win.height / static_cast<float>(rows)};
         for (int i = 0; i < count; ++i) {
             int col = i % kColumns, row = i / kColumns;
-            auto* frame = eng::LayerColor::create(
-                {static_cast<uint8_t>(36 + 8 * (i % 2)), 40, 52, 255}, cell.width - 4, cell.height - 4);
+            auto* frame =
+                eng::LayerColor::create({static_cast<uint8_t>(36 + 8 * (i % 2)), 40, 52, 255},
+                                        cell.width - 4, cell.height - 4);
             frame->setPosition(col * cell.width + 2, row * cell.height + 2);
             addChild(frame);
             kDemos[i].build(frame, {cell.width - 4, cell.height - 4});

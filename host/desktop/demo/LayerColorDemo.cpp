@@ -7,8 +7,8 @@
 void buildLayerColorDemo(eng::Node* cell, const eng::Size& size) {
     auto* layer = eng::LayerColor::create({40, 90, 200, 255}, size.width - 20, size.height / 2);
     layer->setPosition(10, 10);
-    layer->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        {eng::FadeTo::create(1.0f, 80), eng::FadeTo::create(1.0f, 255)})));
+    layer->runAction(eng::RepeatForever::create(
+        eng::Sequence::create({eng::FadeTo::create(1.0f, 80), eng::FadeTo::create(1.0f, 255)})));
     cell->addChild(layer);
 
     auto* band = eng::LayerColor::create({230, 120, 30, 200}, size.width - 60, 30);

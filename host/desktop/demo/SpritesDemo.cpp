@@ -13,7 +13,7 @@ public:
         const unsigned colors[] = {0xe04040, 0x40c040, 0x4080e0, 0xe0c040, 0xc040c0};
         for (int i = 0; i < 10; ++i) {
             auto* s = eng::Sprite::createWithTexture(demoBallTexture(24, colors[i % 5]));
-            s->setPosition(20.0f + 16.0f * i, 30.0f + 19.0f * i);
+            s->setPosition(size.width * (0.1f + 0.08f * i), size.height * (0.15f + 0.07f * i));
             addChild(s);
             balls_.push_back({s, {40.0f + 9.0f * i, 70.0f - 11.0f * i}});
         }
@@ -23,10 +23,11 @@ public:
     void update(float dt) override {
         for (Ball& b : balls_) {
             eng::Vec2 p = b.sprite->getPosition() + b.velocity * dt;
-            if (p.x < 12 || p.x > size_.width - 12) {
+            // Bounce off the cell's walls (turn only when heading out, so a ball never sticks).
+            if ((p.x < 12 && b.velocity.x < 0) || (p.x > size_.width - 12 && b.velocity.x > 0)) {
                 b.velocity.x = -b.velocity.x;
             }
-            if (p.y < 12 || p.y > size_.height - 12) {
+            if ((p.y < 12 && b.velocity.y < 0) || (p.y > size_.height - 12 && b.velocity.y > 0)) {
                 b.velocity.y = -b.velocity.y;
             }
             b.sprite->setPosition(p);

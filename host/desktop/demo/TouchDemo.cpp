@@ -34,7 +34,9 @@ public:
         pad_->setColor({90, 90, 140});
         return true;
     }
-    void touchMoved(eng::Touch* touch) override { marker_->setPosition(convertTouchToNodeSpace(touch)); }
+    void touchMoved(eng::Touch* touch) override {
+        marker_->setPosition(convertTouchToNodeSpace(touch));
+    }
     void touchEnded(eng::Touch*) override {
         marker_->setColor({255, 255, 255});
         pad_->setColor({60, 60, 60});

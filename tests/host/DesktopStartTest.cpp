@@ -1,0 +1,46 @@
+// The desktop program starts the game through its start-up and keeps the first run's
+// defaults in the data folder it is given.
+
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(DesktopStart, HeadlessFirstRunStoresTheDefaultsInTheDataFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("bulwark-start-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = std::string("'") + BULWARK_EXECUTABLE +
+                                "' --headless --mute --frames 3 --data-dir '" + dir.string() +
+                                "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / "log.txt");
+
+    {
+        eng::UserDefault settings((dir / eng::UserDefault::kFileName).string());
+        EXPECT_TRUE(settings.getBool("box2d"));
+        EXPECT_EQ(settings.getInteger("g_GameMoney", -1), 1000);
+        EXPECT_EQ(settings.getInteger("g_GameLeiPack", -1), 30);
+        EXPECT_EQ(settings.getInteger("g_GameKxPack", -1), 10);
+    }
+    // The first screen is the opening animation (its stand-in says so in the log).
+    EXPECT_NE(readFile(dir / "log.txt").find("KaiChangDongHuaLayer"), std::string::npos)
+        << readFile(dir / "log.txt");
+    fs::remove_all(dir);
+}
+
+} // namespace
