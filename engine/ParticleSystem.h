@@ -6,10 +6,12 @@
 #include "engine/Value.h"
 #include "engine/backend/RenderDevice.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -50,7 +52,7 @@ struct ParticleConfig {
     int blendSource = 770;    ///< GL blend factor (770 = source alpha).
     int blendDestination = 1; ///< GL blend factor (1 = one: additive).
     std::string textureFile;  ///< Image named by the file ("" when none).
-    std::string textureData;  ///< Embedded image, base64 (possibly gzip-compressed).
+    std::string textureData;  ///< Embedded image, base64 (usually gzip-compressed).
 
     /// True when the blend function adds the particles' light onto what lies below.
     bool additive() const { return blendDestination == 1; }
@@ -61,9 +63,21 @@ struct ParticleConfig {
                                                         std::string* error = nullptr);
 };
 
+/// Most bytes an embedded particle image may take, compressed or inflated.
+inline constexpr std::size_t kMaxEmbeddedImageBytes = 16 * 1024 * 1024;
+
+/// The image file inside a particle file's "textureImageData": the text is base64 (whitespace
+/// and line breaks ignored) of a gzip or zlib stream of the file, or of the file itself.
+/// Nothing, with `error` set, when the text is no base64, the stream is corrupt or cut short,
+/// or either stage would exceed kMaxEmbeddedImageBytes.
+std::optional<std::vector<std::uint8_t>> decodeTextureImageData(std::string_view text,
+                                                                std::string* error = nullptr);
+
 /// A particle effect: emits particles from its origin as its configuration says and draws
-/// them as textured, tinted, spinning squares. Made from a particle property list (the file
-/// names its image relative to itself); the caller may give another texture and rectangle.
+/// them as textured, tinted, spinning squares. Made from a particle property list: its image is
+/// the file it names (relative to itself) or, when there is none, the image it embeds (kept in
+/// the texture cache under the named path, so systems from one file share it); a texture and
+/// rectangle the caller sets afterwards replace either.
 /// Particles move freely in the world by default (moving the emitter leaves them behind).
 /// Holds its texture. With auto-remove, the system removes itself from its parent once it
 /// has stopped and its last particle died.

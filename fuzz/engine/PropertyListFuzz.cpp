@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the property-list reader and to the atlas and particle readers
-// that work on its result. Any crash, leak or undefined behaviour is a finding.
+// that work on its result, and to the decoder of embedded particle images. Any crash, leak or
+// undefined behaviour is a finding.
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PropertyList.h"
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)eng::ParticleConfig::fromDictionary(dict, &error);
+    (void)eng::decodeTextureImageData(text, &error);
     (void)eng::PropertyList::write(root);
     return 0;
 }
