@@ -60,13 +60,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
-    // The audio engine has no pause for music: silence it, keeping track and position.
-    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
-    if (!musicPausedByBackground_) {
-        musicVolumeBeforeBackground_ = audio->getMusicVolume();
-        audio->setMusicVolume(0.0f);
-        musicPausedByBackground_ = true;
-    }
+    eng::AudioEngine::getInstance()->pauseMusic();
     if (CanvasIndex == 20) {
         eng::Scene* battle = Singleton<Global>::instance()->gameScene;
         if (battle != nullptr) {
@@ -79,10 +73,7 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
-    if (musicPausedByBackground_) {
-        eng::AudioEngine::getInstance()->setMusicVolume(musicVolumeBeforeBackground_);
-        musicPausedByBackground_ = false;
-    }
+    eng::AudioEngine::getInstance()->resumeMusic();
 }
 
 void exitApp() {

@@ -18,10 +18,4 @@ public:
     void applicationDidEnterBackground() override;
     /// Starts the animation and resumes the music; a battle stays behind its pause screen.
     void applicationWillEnterForeground() override;
-
-private:
-    // Whether the background handler silenced music that the foreground must bring back,
-    // and the music volume it found.
-    bool musicPausedByBackground_ = false;
-    float musicVolumeBeforeBackground_ = 1.0f;
 };

@@ -156,8 +156,7 @@ void Director::shutdownScene() {
 }
 
 void Director::mainLoop() {
-    if (ending_) {
-        ending_ = false;
+    if (ending_.exchange(false)) {
         shutdownScene();
         ended_ = true;
     }

@@ -4,6 +4,7 @@
 #include "engine/Geometry.h"
 #include "engine/Object.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     bool isPaused() const { return paused_; }
 
     /// Asks the loop to end: at the next mainLoop() the scene exits and hasEnded() turns true.
+    /// The one call that may come from another thread (a phone host's exit request); the
+    /// rest of the director belongs to the main thread.
     void end();
     /// True once the loop ended.
     bool hasEnded() const { return ended_; }
@@ -121,7 +124,8 @@ private:
     Ref<Scene> next_;
     std::vector<std::function<void()>> purgeHooks_;
     bool paused_ = false;
-    bool ending_ = false;
+    // Set by end() from any thread, taken by mainLoop() on the main thread.
+    std::atomic<bool> ending_{false};
     bool ended_ = false;
     bool animating_ = true;
     double animationInterval_ = 1.0 / 60.0;

@@ -1,9 +1,8 @@
 #include "host/desktop/DesktopHost.h"
 
+#include "engine/Dialog.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-
-#include <SDL2/SDL_messagebox.h>
 
 #include <utility>
 
@@ -11,22 +10,7 @@ DesktopHost::DesktopHost(Confirm confirm, bool musicOn)
     : confirm_(std::move(confirm)), musicOn_(musicOn) {}
 
 bool DesktopHost::confirmWithDialog(const std::string& title, const std::string& question) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = title.c_str();
-    box.message = question.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        eng::log("host: cannot show the quit dialog; staying in the game");
-        return false;
-    }
-    return pressed == 1;
+    return eng::showConfirmDialog(title, question);
 }
 
 int DesktopHost::isMusicOn() {

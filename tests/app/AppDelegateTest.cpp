@@ -21,10 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,20 +159,27 @@ TEST_F(StartupTest, BackgroundOnAFrontEndScreenOnlyPausesTheMusic) {
     ASSERT_NE(scene, nullptr);
     Singleton<Global>::instance()->gameScene = scene;
     const std::size_t before = scene->getChildrenCount();
-    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
     audio->setMusicVolume(0.75f);
+    audio->clearCalls();
 
     CanvasIndex = 10;
     app_.applicationDidEnterBackground();
     EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
-    EXPECT_EQ(audio->getMusicVolume(), 0.0f);
+    EXPECT_TRUE(audio->isMusicPaused());
     EXPECT_EQ(scene->getChildrenCount(), before);
-    app_.applicationDidEnterBackground(); // a second notice keeps the volume to restore
+    ASSERT_EQ(audio->calls().size(), 1u);
+    EXPECT_EQ(audio->calls().back().op, Op::PauseMusic);
 
     app_.applicationWillEnterForeground();
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+    EXPECT_FALSE(audio->isMusicPaused());
+    EXPECT_TRUE(audio->isMusicPlaying());
+    ASSERT_EQ(audio->calls().size(), 2u);
+    EXPECT_EQ(audio->calls().back().op, Op::ResumeMusic);
+    // Paused, not silenced: the volume and the track are those from before.
     EXPECT_FLOAT_EQ(audio->getMusicVolume(), 0.75f);
-    EXPECT_EQ(eng::AudioRecorder::shared()->currentMusic(), "sound/gamebg.mp3"); // same track
+    EXPECT_EQ(audio->currentMusic(), "sound/gamebg.mp3");
 }
 
 /// A layer that counts its per-frame updates.
@@ -234,6 +245,32 @@ TEST_F(StartupTest, ExitAppEndsTheLoop) {
     exitApp();
     headless_.step();
     EXPECT_TRUE(eng::Director::getInstance()->hasEnded());
+}
+
+// A phone host asks to exit on its own thread while the main thread runs frames.
+TEST_F(StartupTest, ExitAppFromTheHostThreadEndsTheRunningLoop) {
+    ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    headless_.step();
+    std::atomic<bool> looping{false};
+    std::thread host([&looping] {
+        while (!looping.load()) {
+            std::this_thread::yield();
+        }
+        exitApp();
+    });
+    // The deadline only bounds a failing run; a passing one ends within a few frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const bool ended = headless_.runUntil(
+        [&] {
+            looping = true;
+            return eng::Director::getInstance()->hasEnded() ||
+                   std::chrono::steady_clock::now() > deadline;
+        },
+        std::numeric_limits<int>::max());
+    host.join();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(eng::Director::getInstance()->hasEnded());
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), nullptr);
 }
 
 } // namespace

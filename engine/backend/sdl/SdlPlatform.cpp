@@ -12,6 +12,7 @@ namespace eng::sdl {
 namespace {
 bool g_sdlStarted = false;
 bool g_videoStarted = false;
+SDL_Window* g_currentWindow = nullptr;
 } // namespace
 
 bool initPlatform(bool windowed) {
@@ -87,6 +88,10 @@ void delayMillis(unsigned ms) {
     SDL_Delay(ms);
 }
 
+SDL_Window* currentWindow() {
+    return g_currentWindow;
+}
+
 double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -142,12 +147,16 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
     win->impl_->device = device.get();
     win->impl_->owned = std::move(device);
     win->fullscreen_ = fullscreen;
+    g_currentWindow = window;
     return win;
 }
 
 Window::~Window() {
     if (impl_) {
         impl_->owned.reset();
+        if (g_currentWindow == impl_->window) {
+            g_currentWindow = nullptr;
+        }
         SDL_DestroyWindow(impl_->window);
     }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace eng::sdl {
 
 /// Starts SDL (video and events when windowed; nothing that needs a display when headless)
@@ -27,6 +29,10 @@ std::string basePath();
 void delayMillis(unsigned ms);
 /// A monotonic time in seconds.
 double nowSeconds();
+
+/// The SDL window of the Window open now (the latest opened), or null; owned by that Window.
+/// Dialogs use it as their parent.
+SDL_Window* currentWindow();
 
 /// A desktop window with its renderer. Events come out as InputEvents in the renderer's
 /// pixels: the mouse is touch 0, fingers are touches id + 1, Escape is back, F11 toggles
