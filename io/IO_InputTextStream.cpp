@@ -9,7 +9,7 @@ IO_InputTextStream::~IO_InputTextStream() {
 }
 
 bool IO_InputTextStream::Open(IO_InputDataStream* source, int encode) {
-    Close();
+    // A failed Open leaves the stream as it was (open or closed): only Close detaches.
     if (source == nullptr) {
         return false;
     }

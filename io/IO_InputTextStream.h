@@ -15,7 +15,7 @@ public:
     ~IO_InputTextStream() override;
 
     /// Attaches source with encode; IO_ENCODE_AUTO detects it from the mark (and may fail).
-    /// False for null or an unusable mark.
+    /// False for null or an unusable mark; the stream is then left as it was.
     bool Open(IO_InputDataStream* source, int encode);
     /// Detaches; the encoding becomes IO_ENCODE_AUTO.
     void Close();

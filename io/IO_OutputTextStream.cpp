@@ -11,7 +11,7 @@ IO_OutputTextStream::~IO_OutputTextStream() {
 }
 
 bool IO_OutputTextStream::Open(IO_OutputDataStream* target, int encode) {
-    Close();
+    // A failed Open leaves the stream as it was (open or closed): only Close detaches.
     if (target == nullptr) {
         return false;
     }

@@ -15,7 +15,7 @@ public:
     ~IO_OutputTextStream() override;
 
     /// Attaches target with encode (1..4), writing the mark of 2, 3 or 4 first. False for
-    /// null, any other id, or a refused mark byte.
+    /// null, any other id, or a refused mark byte; the stream is then left as it was.
     bool Open(IO_OutputDataStream* target, int encode);
     /// Detaches; the encoding becomes IO_ENCODE_AUTO.
     void Close();

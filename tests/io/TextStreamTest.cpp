@@ -86,6 +86,11 @@ TEST(InputTextStream, ExplicitEncodingDoesNotLookAtTheData) {
     EXPECT_FALSE(r.text.Open(nullptr, IO_ENCODE_UNICODE));
     ASSERT_TRUE(r.text.Open(&r.data, IO_ENCODE_BIGENDIAN_UNICODE));
     EXPECT_EQ(r.buffer.GetPosition(), 0);
+    // A failed Open leaves the open stream attached with its encoding.
+    EXPECT_FALSE(r.text.Open(nullptr, IO_ENCODE_UNICODE));
+    TextReader badMark({0xEF, 0xBB, 0x41});
+    EXPECT_FALSE(r.text.Open(&badMark.data, IO_ENCODE_AUTO));
+    EXPECT_EQ(r.text.GetEncode(), IO_ENCODE_BIGENDIAN_UNICODE);
     EXPECT_EQ(r.text.ReadChar(), L'\uFFFE');
     r.text.Close();
     EXPECT_EQ(r.text.GetEncode(), IO_ENCODE_AUTO);
@@ -207,6 +212,15 @@ TEST(OutputTextStream, RefusalsAndBadIds) {
     }
     EXPECT_EQ(errorOf([&] { w.text.WriteChar(L'a'); }), IO_ERROR_ENCODE);
     EXPECT_FALSE(IO_CharEncoder::WriteChar(&w.data, 7, L'a'));
+
+    // A failed Open leaves an open stream attached with its encoding.
+    TextWriter open;
+    ASSERT_TRUE(open.text.Open(&open.data, IO_ENCODE_ASCII));
+    EXPECT_FALSE(open.text.Open(nullptr, IO_ENCODE_UNICODE));
+    EXPECT_FALSE(open.text.Open(&open.data, IO_ENCODE_AUTO));
+    EXPECT_EQ(open.text.GetEncode(), IO_ENCODE_ASCII);
+    open.text.WriteChar(L'a');
+    EXPECT_EQ(open.bytes(), Bytes{'a'});
 
     RefusingSink sink;
     IO_OutputDataStream refusing;
