@@ -1,5 +1,6 @@
 #include "spx/SPX_Manager.h"
 
+#include "engine/Object.h"
 #include "io/GE_Path.h"
 #include "spx/SPX_Data.h"
 #include "spx/SPX_Render.h"
@@ -9,6 +10,18 @@
 namespace {
 
 SPX_Manager* g_shared = nullptr;
+
+// SPX_Data keeps its own count (the format code knows no engine), so the loader's reference
+// goes to the engine's autorelease pool through this keeper: data handed out this frame stays
+// valid until the frame ends, even if its cache entry is released at once.
+class AutoreleasedData : public eng::Object {
+public:
+    explicit AutoreleasedData(SPX_Data* data) : data_(data) {}
+    ~AutoreleasedData() override { data_->release(); }
+
+private:
+    SPX_Data* data_;
+};
 
 std::string imageNameFor(const char* fileName) {
     std::string name = fileName != nullptr ? fileName : "";
@@ -92,7 +105,7 @@ SPX_Data* SPX_Manager::addSpriteData(const char* fileName, const char* imageName
     }
     data->LoadBitmap(imageName, SPX_LoadBitmapTexture);
     cache_.emplace(key, data);
-    data->release(); // the cache's reference is the one left
+    (new AutoreleasedData(data))->autorelease();
     return data;
 }
 

@@ -416,6 +416,7 @@ TEST(SpxManager, CachesLoadsOnceAndSharesData) {
     EXPECT_EQ(SPX_Manager::sharedSpriteManager()->GetCacheCount(), 1u);
 
     // Released from the cache, the data lives on in the sprites; the next request reads anew.
+    h.step(1); // the loader's reference has gone back with the frame's autorelease pool
     SPX_Data* old = a->GetData();
     SPX_Manager::sharedSpriteManager()->ReleaseSprite("npc3.sprite");
     EXPECT_EQ(SPX_Manager::sharedSpriteManager()->GetCacheCount(), 0u);
@@ -431,6 +432,27 @@ TEST(SpxManager, CachesLoadsOnceAndSharesData) {
     EXPECT_EQ(SPX_Manager::sharedSpriteManager()->GetCacheCount(), 0u);
     a->release();
     b->release();
+    SPX_Manager::purgeSharedSpriteManager();
+    GE_SetResourcePathResolver(nullptr);
+}
+
+TEST(SpxManager, DataHandedOutStaysValidUntilTheFrameEnds) {
+    bulwark::test::Headless h;
+    std::filesystem::path dir = h.dataDir();
+    writeAnimation(dir, "npc4", 3);
+    eng::FileUtils::getInstance()->addSearchPath(dir.string(), true);
+    GE_SetResourcePathResolver(fullPath);
+
+    SPX_Data* data = SPX_Manager::sharedSpriteManager()->addSpriteData("npc4.sprite");
+    ASSERT_NE(data, nullptr);
+    SPX_Manager::sharedSpriteManager()->ReleaseSprite("npc4.sprite");
+    ASSERT_EQ(data->retainCount(), 1); // only the frame's autorelease pool holds it now
+    EXPECT_EQ(data->GetActions().size(), 1u);
+    data->retain();
+    h.step(1);
+    EXPECT_EQ(data->retainCount(), 1);
+    data->release();
+
     SPX_Manager::purgeSharedSpriteManager();
     GE_SetResourcePathResolver(nullptr);
 }
