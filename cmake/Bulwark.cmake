@@ -5,6 +5,10 @@
 function(bulwark_target_options target)
     cmake_parse_arguments(ARG "NO_SANITIZE" "" "" ${ARGN})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # create(args...) calls init(args...): nodes overload Node::init() on purpose.
+        target_compile_options(${target} PRIVATE -Wno-overloaded-virtual)
+    endif()
     if(BULWARK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
