@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace contenttest;
 
@@ -88,7 +91,8 @@ TEST(StoryContent, ReaderRejectsBrokenSourceText) {
          "player3 has no text"},
         {all + "hello\n", "expected 'playerN = text'"},
     };
-    const auto path = std::filesystem::temp_directory_path() / "bulwark_story_test.txt";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("bulwark_story_test_" + std::to_string(getpid()) + ".txt");
     for (const Case& c : cases) {
         std::ofstream(path) << c.text;
         try {
