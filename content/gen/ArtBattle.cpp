@@ -45,23 +45,7 @@ void hudButton(Canvas& c, bool pressed, bool on, const std::string& caption, Ico
 }
 
 void bar(Canvas& c, Rgb fill) {
-    cairo_t* cr = c.cr();
-    double w = c.width(), h = c.height();
-    cairo_rectangle(cr, 0, 0, w, h);
-    setColor(cr, fill);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 1, w, h * 0.3);
-    setColor(cr, alpha(lighter(fill, 0.45), 0.9));
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28);
-    setColor(cr, darker(fill, 0.3));
-    cairo_fill(cr);
-    // Notches every 10 px read as segments when the bar shrinks.
-    for (double x = 10; x < w; x += 10) {
-        cairo_rectangle(cr, x, 0, 1, h);
-    }
-    setColor(cr, alpha(darker(fill, 0.35), 0.5));
-    cairo_fill(cr);
+    drawBarFill(c.cr(), c.width(), c.height(), fill);
 }
 
 void trough(Canvas& c, double extraRight = 0) {

@@ -295,7 +295,9 @@ void addCcMainLayer(const ArtEnv& env) {
         Canvas& c = A.frame("heiqiang9.png", 230, 90);
         drawGun(c.cr(), 8, 230, 90, true);
     }
-    label(A.frame("zongjiezhe.png", 110, 32).cr(), "SUPER GUN", 2, 2, 106, 28, 20, pal::gold);
+    // The title (at x 633) and the unlock button (at x 725, pulsing to 1.05) share a row: 100 and
+    // 80 px wide they do not overlap.
+    label(A.frame("zongjiezhe.png", 100, 32).cr(), "SUPER GUN", 2, 2, 96, 28, 20, pal::gold);
     {
         Canvas& c = A.frame("xiaokuang.png", 180, 80);
         cairo_t* cr = c.cr();
@@ -320,9 +322,9 @@ void addCcMainLayer(const ArtEnv& env) {
         text(c.cr(), "PRICE", 8, 19, ts(12, pal::gold, 0));
         coin(c.cr(), 136, 14, 9);
     }
-    buttonFace(A.frame("tiqianjiesuo.png", 90, 40).cr(), 90, 40, "UNLOCK", false, hex(0x8a2a24),
+    buttonFace(A.frame("tiqianjiesuo.png", 80, 40).cr(), 80, 40, "UNLOCK", false, hex(0x8a2a24),
                17);
-    buttonFace(A.frame("tiqianjiesuo2.png", 90, 40).cr(), 90, 40, "UNLOCK", true, hex(0x8a2a24),
+    buttonFace(A.frame("tiqianjiesuo2.png", 80, 40).cr(), 80, 40, "UNLOCK", true, hex(0x8a2a24),
                17);
     {
         Canvas& c = A.frame("mengban.png", 800, 480);
@@ -375,22 +377,25 @@ void addCcMainLayer(const ArtEnv& env) {
     for (int n = 1; n <= 8; ++n) {
         gunPicture(A, n, gw[n - 1], gh[n - 1]);
     }
-    const char* plates[][2] = {{"usp.png", "USP"},
-                               {"desert-eagle.png", "DESERT EAGLE"},
-                               {"m3.png", "M3"},
-                               {"m870.png", "M870"},
-                               {"mp7.png", "MP7"},
-                               {"ump45.png", "UMP45"},
-                               {"ak47s.png", "AK47S"},
-                               {"m1.png", "M1"},
-                               {"name_yaobao.png", "FIRST AID"},
-                               {"name_dun.png", "SHIELD"},
-                               {"name_at2.png", "BODY ARMOUR"},
-                               {"name_danjia.png", "MAGAZINE"}};
+    const char* plates[][2] = {{"usp.png", "USP"},     {"desert-eagle.png", "DESERT EAGLE"},
+                               {"m3.png", "M3"},       {"m870.png", "M870"},
+                               {"mp7.png", "MP7"},     {"ump45.png", "UMP45"},
+                               {"ak47s.png", "AK47S"}, {"m1.png", "M1"}};
     for (auto& p : plates) {
         Canvas& c = A.frame(p[0], 170, 40);
         plate(c.cr(), 170, 40, hex(0x2a3a54));
         label(c.cr(), p[1], 8, 2, 154, 36, 22, pal::white);
+    }
+    // The armory hangs the item plates 95 px (the magazine's 144 px) left of their 200 px
+    // (100 px) wide pictures at x 269, so they stay narrower to remain on the screen.
+    const char* itemPlates[][2] = {{"name_yaobao.png", "FIRST AID"},
+                                   {"name_dun.png", "SHIELD"},
+                                   {"name_at2.png", "BODY ARMOUR"},
+                                   {"name_danjia.png", "MAGAZINE"}};
+    for (auto& p : itemPlates) {
+        Canvas& c = A.frame(p[0], 140, 40);
+        plate(c.cr(), 140, 40, hex(0x2a3a54));
+        label(c.cr(), p[1], 7, 2, 126, 36, 20, pal::white);
     }
     // --- offers and items
     {
@@ -449,9 +454,9 @@ void addCcMainLayer(const ArtEnv& env) {
         drawVest(c.cr(), 100, 60, 108);
     }
     {
-        Canvas& c = A.frame("danjia.png", 200, 120);
-        drawMagazine(c.cr(), 84, 62, 100);
-        drawMagazine(c.cr(), 116, 62, 100);
+        Canvas& c = A.frame("danjia.png", 100, 120);
+        drawMagazine(c.cr(), 34, 62, 100);
+        drawMagazine(c.cr(), 66, 62, 100);
     }
     label(A.frame("5ge.png", 50, 30).cr(), "x5", 2, 2, 46, 26, 22, pal::gold);
     {
@@ -460,17 +465,13 @@ void addCcMainLayer(const ArtEnv& env) {
         text(c.cr(), "QTY", 8, 20, ts(14, pal::gold, 0));
     }
     {
-        Canvas& c = A.frame("yuanjia.png", 90, 16);
+        // Centred on the top edge of the current-price plate, which is added after it and
+        // draws over its lower half (and the prices are the plate's children), so only the
+        // upper half carries the tab that marks the offer.
+        Canvas& c = A.frame("yuanjia.png", 110, 40);
         cairo_t* cr = c.cr();
-        cairo_move_to(cr, 4, 12);
-        cairo_line_to(cr, 86, 4);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(cr, 5);
-        setColor(cr, pal::outline);
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 3);
-        setColor(cr, pal::red);
-        cairo_stroke(cr);
+        shape(cr, [](cairo_t* k) { roundRect(k, 6, 1, 98, 18, 6); }, {pal::red, 2, 1.5, 2, 0});
+        label(cr, "SPECIAL PRICE", 10, 2, 90, 16, 11, pal::white);
     }
     {
         Canvas& c = A.frame("xianjia.png", 150, 52);
@@ -629,6 +630,9 @@ void addCcMainLayer(const ArtEnv& env) {
     drawBust(A.frame("hunhun.png", 300, 400).cr(), Person::Thug, 300, 400, false);
     glow(A.frame("fire.png", 32, 32).cr(), 16, 16, 16, alpha(pal::white, 1));
     glow(A.frame("ball.png", 32, 32).cr(), 16, 16, 16, alpha(pal::white, 1));
+    // The armory's invisible full-screen button names this image among the frames of this
+    // atlas, which may be the only one loaded when no battle has been played yet.
+    drawBarFill(A.frame("npc_hpp_top.png", 70, 12).cr(), 70, 12, pal::red);
     buttonFace(A.frame("cg_back.png", 100, 44).cr(), 100, 44, "SKIP", false, pal::navy, 18);
     {
         Canvas& c = A.frame("juqingbg.png", 780, 150);
@@ -653,8 +657,10 @@ void addFrontEndFiles(const ArtEnv& env) {
         cairo_set_line_width(cr, 4);
         setColor(cr, pal::cyan);
         cairo_stroke(cr);
-        label(cr, "ACHIEVEMENTS", 250, 4, 300, 44, 32, pal::gold);
-        label(cr, "Drag the list to see more", 250, 436, 300, 36, 16, hex(0xb0bcc8));
+        // The screen's scroll arrows sit at x 370 ... 430 in both bands, the back button at
+        // the top left: the captions keep clear of them.
+        label(cr, "ACHIEVEMENTS", 110, 4, 250, 44, 32, pal::gold);
+        label(cr, "Drag the list to see more", 450, 436, 280, 36, 16, hex(0xb0bcc8));
         F.add("chengjiulingqu/chengjiudi.png", std::move(c));
     }
     {
@@ -707,10 +713,11 @@ void addFrontEndFiles(const ArtEnv& env) {
         F.add("chengjiulingqu/movegame.png", std::move(c));
     }
     {
-        Canvas c(64, 64);
-        buttonFace(c.cr(), 64, 64, "", false, hex(0x7a5a1a));
-        star(c.cr(), 32, 28, 15, true);
-        label(c.cr(), "RATE", 6, 40, 52, 16, 11, pal::white);
+        // The main menu puts its lower left corner at (740, 0): at most 60 px wide to fit.
+        Canvas c(56, 56);
+        buttonFace(c.cr(), 56, 56, "", false, hex(0x7a5a1a));
+        star(c.cr(), 28, 24, 13, true);
+        label(c.cr(), "RATE", 5, 35, 46, 15, 11, pal::white);
         F.add("chengjiulingqu/rate.png", std::move(c));
     }
     {

@@ -26,6 +26,8 @@ void drawShieldIcon(cairo_t* cr, double cx, double cy, double s, Rgb face);
 void drawMedkit(cairo_t* cr, double cx, double cy, double w);
 /// A body-armour vest centred on (cx, cy), about `s` tall.
 void drawVest(cairo_t* cr, double cx, double cy, double s);
+/// The fill of a health or armour bar, w x h, segmented every 10 px.
+void drawBarFill(cairo_t* cr, double w, double h, Rgb fill);
 /// A ground-attack plane flying left, in the w x h box; `frame` flickers the exhaust.
 void drawPlane(cairo_t* cr, double w, double h, int frame);
 /// A pointing hand with the fingertip at (tx, ty), about `s` tall.
