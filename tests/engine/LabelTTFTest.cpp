@@ -1,11 +1,16 @@
 #include "engine/LabelTTF.h"
 
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/backend/sdl/SdlFont.h"
 #include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +110,78 @@ TEST(LabelTTF, EveryCharacterFindsAFont) {
         }
     }
     EXPECT_GT(ink, 40);
+}
+
+TEST(LabelTTF, EveryCharacterOfTheGamesTextsIsDrawn) {
+    // The tutorial texts and a buy prompt, in the shapes drawString gives them (font size,
+    // box width): the Chinese line and the typographic apostrophe need fallback fonts.
+    const struct {
+        const char* text;
+        int size;
+        int width;
+    } texts[] = {
+        {"Tap to confirm target, shoot to kill them.", 22, 400},
+        {"Tap to supply cartridge.", 22, 400},
+        {"Tap to open weapon pack and change your weapons. ", 22, 400},
+        {"Wow, so many enemies. Tap to use grenade and throw it among most monsters.", 22, 400},
+        {"Enemies become less now. Tap to change your weapon back.", 22, 400},
+        {"哇！你的生命不多了，赶快点击进行治疗回复。", 22, 400},
+        {"Enemies become stronger, use shield now.", 22, 400},
+        {"Wow, enemy’s firepower is still very strong, tap to call the air support.", 22, 400},
+        {"Ha ha, feel great pressure facing so many enemies? Tap to open the equipment bag and get "
+         "a new gun.",
+         22, 400},
+        {"Tap to open weapon pack and change your weapons.", 22, 400},
+        {"Cost 80000 coins to buy this weapon?", 20, 320},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        eng::sdl::TextRequest r;
+        r.font = "Arial";
+        r.size = t.size;
+        r.boxWidth = t.width;
+        r.text = t.text;
+        eng::sdl::TextBitmap b;
+        ASSERT_TRUE(eng::sdl::renderText(r, b));
+        EXPECT_EQ(b.width, t.width);
+        EXPECT_EQ(b.height, b.lineHeight * b.lineCount) << "a nominal height grows to fit";
+        ASSERT_FALSE(b.glyphs.empty());
+        for (size_t i = 0; i < b.glyphs.size(); ++i) {
+            const eng::sdl::TextGlyph& g = b.glyphs[i];
+            if (g.codePoint == ' ') {
+                continue;
+            }
+            EXPECT_TRUE(g.provided) << "U+" << std::hex << g.codePoint << " has no font";
+            // Ink between this glyph's pen position and the next one's on its line.
+            int right = i + 1 < b.glyphs.size() && b.glyphs[i + 1].line == g.line
+                            ? b.glyphs[i + 1].x
+                            : b.width;
+            int ink = 0;
+            for (int y = g.line * b.lineHeight; y < (g.line + 1) * b.lineHeight; ++y) {
+                for (int x = std::max(0, g.x); x < std::min(right, b.width); ++x) {
+                    ink += b.rgba[(static_cast<size_t>(y) * b.width + x) * 4 + 3] > 100;
+                }
+            }
+            EXPECT_GT(ink, 0) << "U+" << std::hex << g.codePoint << " left no ink";
+        }
+    }
+    // A character that no installed font has is told apart (it shows the missing box) and
+    // named in the log once.
+    std::vector<std::string> lines;
+    eng::resetLogOnce();
+    eng::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    eng::sdl::TextRequest r;
+    r.font = "Arial";
+    r.text = "a\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD"; // U+10FFFD (private use) twice
+    eng::sdl::TextBitmap b;
+    bool drawn = eng::sdl::renderText(r, b);
+    eng::setLogSink({});
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(b.glyphs.size(), 3u);
+    EXPECT_TRUE(b.glyphs[0].provided);
+    EXPECT_FALSE(b.glyphs[1].provided);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("U+10FFFD"), std::string::npos) << lines[0];
 }
 
 TEST(LabelTTF, FontNamesMapToInstalledFonts) {

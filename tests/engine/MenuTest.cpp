@@ -96,6 +96,21 @@ TEST(Menu, ItemFiresOnTouchUpInsideOnly) {
         {"menu scaled to nothing", [](MenuScene& m) { m.menu->setScale(0); }, tapCentre, false},
         {"item scaled up covers more", [](MenuScene& m) { m.item->setScale(3); },
          [](bulwark::test::Headless& h) { h.tap(540, 300); }, true},
+        // The screen-wide touch catchers: an invisible item from the corner, scaled by 1000.
+        {"fully transparent item", [](MenuScene& m) { m.item->setOpacity(0); }, tapCentre, true},
+        {"corner item scaled by 1000 covers the screen",
+         [](MenuScene& m) {
+             m.item->setAnchorPoint(Vec2(0, 0));
+             m.item->setPosition(0, 0);
+             m.item->setScale(1000);
+         },
+         [](bulwark::test::Headless& h) { h.tap(790, 470); }, true},
+        {"paused director", [](MenuScene&) { eng::Director::getInstance()->pause(); },
+         [](bulwark::test::Headless& h) {
+             h.tap(400, 240);
+             eng::Director::getInstance()->resume();
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -161,8 +161,9 @@ bool breaksAnywhere(std::uint32_t cp) {
 
 struct Placed {
     std::uint32_t cp;
-    int font; // index into the font chain
-    int x;    // pen position within the line
+    int font;      // index into the font chain
+    bool provided; // false: no font has it, the primary font draws its "missing" box
+    int x;         // pen position within the line
     int advance;
 };
 
@@ -170,13 +171,14 @@ struct Chain {
     std::vector<std::string> files;
     std::vector<TTF_Font*> fonts;
 
+    // The font index for a character, or -1 when none has it.
     int pick(std::uint32_t cp) {
         for (size_t i = 0; i < fonts.size(); ++i) {
             if (fonts[i] && TTF_GlyphIsProvided32(fonts[i], cp)) {
                 return static_cast<int>(i);
             }
         }
-        return 0; // the primary font draws its "missing" box
+        return -1;
     }
 };
 
@@ -242,7 +244,7 @@ bool renderText(const TextRequest& request, TextBitmap& out) {
     // Lay the glyphs out in lines.
     const int boxWidth = std::clamp(request.boxWidth, 0, kMaxBitmapSide);
     std::vector<std::vector<Placed>> lines(1);
-    std::unordered_map<std::uint32_t, int> fontOf;
+    std::unordered_map<std::uint32_t, int> fontOf; // -1: no font has the character
     std::vector<bool> fontUsed(chain.fonts.size(), false);
     fontUsed[0] = true;
     int pen = 0;
@@ -265,8 +267,15 @@ bool renderText(const TextRequest& request, TextBitmap& out) {
         auto [it, added] = fontOf.try_emplace(cp, 0);
         if (added) {
             it->second = chain.pick(cp);
+            if (it->second < 0) {
+                logOnce("ttf-glyph:" + std::to_string(cp),
+                        "no installed font has U+%04X; it shows as a box (install "
+                        "fonts-droid-fallback or fonts-noto-cjk)",
+                        static_cast<unsigned>(cp));
+            }
         }
-        int fi = it->second;
+        const bool provided = it->second >= 0;
+        int fi = provided ? it->second : 0;
         TTF_Font* font = chain.fonts[static_cast<size_t>(fi)];
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
@@ -303,7 +312,7 @@ bool renderText(const TextRequest& request, TextBitmap& out) {
         if (blank && cur.empty() && wrapped) {
             continue; // a wrapped line does not start with a blank
         }
-        cur.push_back({cp, fi, pen, advance});
+        cur.push_back({cp, fi, provided, pen, advance});
         fontUsed[static_cast<size_t>(fi)] = true;
         pen += advance;
         if (blank || breaksAnywhere(cp)) {
@@ -352,8 +361,8 @@ bool renderText(const TextRequest& request, TextBitmap& out) {
         }
         int top = blockTop + static_cast<int>(li) * lineHeight;
         for (const Placed& p : line) {
-            out.glyphs.push_back(
-                {p.cp, left + p.x, static_cast<int>(li), chain.files[static_cast<size_t>(p.font)]});
+            out.glyphs.push_back({p.cp, left + p.x, static_cast<int>(li),
+                                  chain.files[static_cast<size_t>(p.font)], p.provided});
             if (p.cp == ' ') {
                 continue;
             }

@@ -28,6 +28,7 @@ struct TextGlyph {
     int x = 0;            ///< Left of the glyph's cell, pixels from the bitmap's left.
     int line = 0;         ///< Line index.
     std::string fontFile; ///< The font that drew it (the requested one or a fallback).
+    bool provided = true; ///< False when no installed font has it (drawn as a missing box).
 };
 
 /// A rendered text: white glyphs with coverage in alpha (straight alpha, rows from the top),
