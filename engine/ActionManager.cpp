@@ -12,6 +12,7 @@ struct ActionManager::Entry {
     Node* target;                 // retained while the entry lives
     std::vector<Action*> actions; // retained; null once removed
     bool paused = false;
+    std::size_t due = 0; // actions present when the current update began
     bool hasActions() const {
         return std::any_of(actions.begin(), actions.end(), [](Action* a) { return a != nullptr; });
     }
@@ -147,15 +148,18 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::update(float dt) {
     updating_ = true;
-    // Entries and actions added while stepping start at the next update.
+    // Entries and actions added while stepping start at the next update, also those added to
+    // an entry not reached yet (slots are only nulled, never erased, until purge()).
     std::size_t entryCount = entries_.size();
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        entries_[i]->due = entries_[i]->actions.size();
+    }
     for (std::size_t i = 0; i < entryCount; ++i) {
         Entry* e = entries_[i];
         if (e->paused) {
             continue;
         }
-        std::size_t actionCount = e->actions.size();
-        for (std::size_t j = 0; j < actionCount && !e->paused; ++j) {
+        for (std::size_t j = 0; j < e->due && !e->paused; ++j) {
             Action* a = e->actions[j];
             if (!a) {
                 continue;

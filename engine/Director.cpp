@@ -167,6 +167,9 @@ void Director::mainLoop() {
     applyNextScene();
     deltaTime_ = Clock::nextFrameDelta();
     if (!paused_) {
+        // A timer or update that an action's call-back schedules counts from the next frame,
+        // like one scheduled by an update (it would otherwise run a frame early).
+        scheduler_->beginFrame();
         actionManager_->update(deltaTime_);
         scheduler_->update(deltaTime_);
     }

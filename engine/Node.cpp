@@ -121,11 +121,23 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::setCascadeOpacityEnabled(bool on) {
     cascadeOpacity_ = on;
     propagateDisplayed();
+    refreshChildrenAfterCascadeOff();
 }
 
 void Node::setCascadeColorEnabled(bool on) {
     cascadeColor_ = on;
     propagateDisplayed();
+    refreshChildrenAfterCascadeOff();
+}
+
+void Node::refreshChildrenAfterCascadeOff() {
+    // propagateDisplayed() only reaches the children while something cascades; with both
+    // off they must drop what they inherited.
+    if (!cascadeOpacity_ && !cascadeColor_) {
+        for (Node* child : children_) {
+            child->propagateDisplayed();
+        }
+    }
 }
 
 void Node::propagateDisplayed() {
@@ -226,6 +238,12 @@ void Node::removeChild(Node* child, bool doCleanup) {
 }
 
 void Node::detachChild(Node* child, std::size_t index, bool doCleanup) {
+    // A removal asked for again from the child's own onExit or clean-up (an overlay closing
+    // itself as it leaves) would recurse without end: the first removal finishes the job.
+    if (child->detaching_) {
+        return;
+    }
+    child->detaching_ = true;
     // Keep the child alive through its onExit even if that changes the tree.
     child->retain();
     if (running_) {
@@ -234,6 +252,7 @@ void Node::detachChild(Node* child, std::size_t index, bool doCleanup) {
     if (doCleanup) {
         child->cleanup();
     }
+    child->detaching_ = false;
     // onExit may have changed the list; find the child again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {

@@ -244,6 +244,7 @@ private:
     }
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void propagateDisplayed();
+    void refreshChildrenAfterCascadeOff();
 
     Vec2 position_;
     Vec2 anchor_;
@@ -255,6 +256,7 @@ private:
     bool running_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
+    bool detaching_ = false; // between the start and the end of its removal from the parent
     int zOrder_ = 0;
     unsigned arrival_ = 0;
     int tag_ = kInvalidTag;

@@ -28,11 +28,15 @@ void Renderer::setDesignSize(const Size& size) {
     updateProjection();
 }
 
-void Renderer::updateProjection() {
+AffineTransform Renderer::projectionForTarget() const {
     float w = device_ ? static_cast<float>(device_->outputWidth()) : designSize_.width;
     float h = device_ ? static_cast<float>(device_->outputHeight()) : designSize_.height;
     // Exact fit: separate x and y factors; design y goes up, pixel y goes down.
-    projection_ = {w / designSize_.width, 0, 0, -h / designSize_.height, 0, h};
+    return {w / designSize_.width, 0, 0, -h / designSize_.height, 0, h};
+}
+
+void Renderer::updateProjection() {
+    projection_ = projectionForTarget();
     mvpDirty_ = true;
 }
 
@@ -207,12 +211,14 @@ void Renderer::flush() {
     indices_.clear();
 }
 
+// Input arrives between frames, possibly right after a resize: map it by the target's size
+// now, not by the projection of the last frame drawn.
 Vec2 Renderer::targetToDesign(const Vec2& pixel) const {
-    return projection_.inverse().apply(pixel);
+    return projectionForTarget().inverse().apply(pixel);
 }
 
 Vec2 Renderer::designToTarget(const Vec2& design) const {
-    return projection_.apply(design);
+    return projectionForTarget().apply(design);
 }
 
 } // namespace eng

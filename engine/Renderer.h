@@ -76,6 +76,7 @@ public:
     Vec2 designToTarget(const Vec2& design) const;
 
 private:
+    AffineTransform projectionForTarget() const;
     void updateProjection();
     void begin(DeviceTexture* tex, BlendMode blend, int addVertices);
     const AffineTransform& mvp();

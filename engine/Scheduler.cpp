@@ -203,6 +203,10 @@ bool Scheduler::isTargetPaused(Object* target) const {
     return it != targets_.end() && !it->second->dead && it->second->paused;
 }
 
+void Scheduler::beginFrame() {
+    updating_ = true;
+}
+
 void Scheduler::update(float dt) {
     updating_ = true;
     for (std::size_t i = 0; i < updates_.size(); ++i) {

@@ -56,6 +56,9 @@ public:
     /// True when target is paused (false for unknown targets).
     bool isTargetPaused(Object* target) const;
 
+    /// Opens the frame that the next update() closes: what is scheduled in between (by the
+    /// director's action step) starts at the following frame, as if scheduled during update().
+    void beginFrame();
     /// Advances everything by dt seconds: updates first, then timers.
     void update(float dt);
 

@@ -197,6 +197,31 @@ TEST_F(ActionTest, RemoveSelfInsideASequenceEndsItSafely) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+// An action started by another action's call-back takes its first step at the next frame,
+// whether the node it runs on comes before or after the caller in the action manager.
+TEST_F(ActionTest, ActionStartedByACallbackArrivesOnTime) {
+    for (bool calleeFirst : {true, false}) {
+        SCOPED_TRACE(calleeFirst ? "callee has actions first" : "caller has actions first");
+        Node* caller = Node::create();
+        Node* callee = Node::create();
+        scene->addChild(caller);
+        scene->addChild(callee);
+        Node* order[2] = {calleeFirst ? callee : caller, calleeFirst ? caller : callee};
+        for (Node* n : order) {
+            n->runAction(DelayTime::create(10)); // gives each node its place in the manager
+        }
+        caller->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([callee] {
+                                                callee->runAction(MoveTo::create(1.0f, {60, 0}));
+                                            })}));
+        h.step(30); // the call-back runs on frame 30
+        h.step(59);
+        EXPECT_LT(callee->getPositionX(), 60.0f) << "arrived a frame early";
+        h.step(1);
+        EXPECT_EQ(callee->getPositionX(), 60.0f);
+        scene->removeAllChildren();
+    }
+}
+
 TEST_F(ActionTest, ActionOnANodeOffTheSceneWaitsUntilItEnters) {
     Node* loose = Node::create();
     loose->runAction(MoveBy::create(0.5f, {10, 0}));

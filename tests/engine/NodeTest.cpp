@@ -241,6 +241,31 @@ TEST_F(NodeTest, LayerIgnoresAnchorAndCascadeOpacityReachesChildren) {
     EXPECT_TRUE(near(at(55, 55), kBlue)) << "bottom left corner at the position";
     EXPECT_TRUE(near(at(300, 300), kBlack)) << "parent opacity 0 hides the child";
     EXPECT_EQ(s->getDisplayedOpacity(), 0);
+    group->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(s->getDisplayedOpacity(), 255) << "turning cascade off gives the child its own";
+}
+
+// An overlay that takes itself off the scene as it leaves (its onExit asks for the removal
+// again) must leave once, not recurse.
+TEST_F(NodeTest, RemovalAskedAgainFromOnExitHappensOnce) {
+    class Overlay : public Node {
+    public:
+        void onExit() override {
+            ++exits;
+            removeFromParentAndCleanup(true);
+            Node::onExit();
+        }
+        int exits = 0;
+    };
+    auto* overlay = createAutoreleased<Overlay>();
+    Ref<Overlay> keep(overlay);
+    overlay->runAction(MoveBy::create(1.0f, {10, 0}));
+    scene->addChild(overlay);
+    scene->removeChild(overlay, true);
+    EXPECT_EQ(overlay->exits, 1);
+    EXPECT_EQ(overlay->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(overlay->numberOfRunningActions(), 0u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "tests/support/Headless.h"
 
@@ -80,6 +81,27 @@ TEST_F(SchedulerTest, IntervalTimersFireOnTheirFrames) {
         EXPECT_EQ(ticker->ticks, c.frames) << "interval " << c.interval << " delay " << c.delay;
         ticker->unschedule(&Ticker::tick);
     }
+}
+
+// Timers count from the frame they are scheduled in, whether an update or an action's
+// call-back schedules them.
+TEST_F(SchedulerTest, TimersScheduledByAnActionCountFromThatFrame) {
+    Ticker* byAction = createAutoreleased<Ticker>();
+    byAction->frame = &frameNo;
+    scene->addChild(byAction);
+    auto start = [](Ticker* t) {
+        t->schedule(&Ticker::tick, 0.5f, 1); // frames +30 and +60
+        t->schedule(
+            "every frame", [t](float) { t->ticks.push_back(-*t->frame); }, 0, 0);
+    };
+    byAction->runAction(Sequence::create(
+        {DelayTime::create(10 / 60.0f), CallFunc::create([&] { start(byAction); })}));
+    ticker->schedule(
+        "starter", [&](float) { start(ticker); }, 0, 0, 10 / 60.0f);
+    step(80);
+    const std::vector<int> expected{-11, 40, 70}; // scheduled on frame 10
+    EXPECT_EQ(ticker->ticks, expected) << "from an update";
+    EXPECT_EQ(byAction->ticks, expected) << "from an action's call-back";
 }
 
 TEST_F(SchedulerTest, PausedTargetFreezesAndResumesWhereItWas) {

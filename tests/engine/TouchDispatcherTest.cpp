@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,43 @@ TEST(TouchMappingTest, TargetPixelsMapToDesignSpaceThroughTheInverseProjection) 
     EXPECT_EQ(frame.pixel(105, 495).r, 255); // inside (50..60, 80..90)
     EXPECT_EQ(frame.pixel(95, 495).r, 0);    // left of it
     EXPECT_EQ(frame.pixel(105, 505).r, 0);   // below it
+}
+
+// A window resized between two frames: input that comes before the next frame is mapped by
+// the new size.
+TEST(TouchMappingTest, MappingFollowsTheTargetSizeBeforeTheNextFrame) {
+    class ResizableTarget : public RenderDevice {
+    public:
+        DeviceTexture* createTexture(const uint8_t*, int, int, bool) override { return nullptr; }
+        DeviceTexture* loadTexture(const std::string&, int&, int&, bool) override {
+            return nullptr;
+        }
+        bool updateTexture(DeviceTexture*, const uint8_t*) override { return false; }
+        void setTextureFilter(DeviceTexture*, bool) override {}
+        void destroyTexture(DeviceTexture*) override {}
+        void clear(Color4B) override {}
+        void drawGeometry(DeviceTexture*, const Vertex*, int, const int*, int, BlendMode) override {
+        }
+        void present() override {}
+        int outputWidth() const override { return w; }
+        int outputHeight() const override { return h; }
+        bool readPixels(Image&) override { return false; }
+        int w = 800, h = 480;
+    };
+    Headless h;
+    Director* dir = Director::getInstance();
+    auto owned = std::make_unique<ResizableTarget>();
+    ResizableTarget* target = owned.get();
+    dir->setRenderDevice(std::move(owned));
+    h.step(1);
+    target->w = 1600;
+    target->h = 960;
+    Vec2 d = dir->convertToGL({1600, 0});
+    EXPECT_NEAR(d.x, 800, 1e-3);
+    EXPECT_NEAR(d.y, 480, 1e-3);
+    Vec2 p = dir->convertToUI({400, 240});
+    EXPECT_NEAR(p.x, 800, 1e-3);
+    EXPECT_NEAR(p.y, 480, 1e-3);
 }
 
 TEST_F(TouchTest, BackKeyReachesEveryEnabledLayerInRegistrationOrder) {
