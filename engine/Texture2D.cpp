@@ -32,14 +32,8 @@ Texture2D* Texture2D::createWithFile(const std::string& path, Filter filter) {
     if (!tex) {
         return nullptr;
     }
-    auto* t = new Texture2D();
-    t->tex_ = tex;
-    t->deviceSerial_ = device->serial();
-    t->width_ = w;
-    t->height_ = h;
-    t->filter_ = filter;
+    Texture2D* t = adopt(device, tex, w, h, filter);
     t->path_ = full;
-    t->autorelease();
     return t;
 }
 
@@ -54,6 +48,10 @@ Texture2D* Texture2D::createWithPixels(const uint8_t* rgba, int w, int h, Filter
     if (!tex) {
         return nullptr;
     }
+    return adopt(device, tex, w, h, filter);
+}
+
+Texture2D* Texture2D::adopt(RenderDevice* device, DeviceTexture* tex, int w, int h, Filter filter) {
     auto* t = new Texture2D();
     t->tex_ = tex;
     t->deviceSerial_ = device->serial();

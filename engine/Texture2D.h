@@ -10,6 +10,7 @@ namespace eng {
 
 struct DeviceTexture;
 struct Image;
+class RenderDevice;
 
 /// An image on the render device. Made from a PNG/JPEG file or from RGBA8 pixels in memory
 /// (labels and animations draw into buffers at run time). Belongs to the director's render
@@ -57,6 +58,8 @@ public:
 
 private:
     Texture2D() = default;
+    /// Wraps a texture just made on `device` (the result owns it), autoreleased.
+    static Texture2D* adopt(RenderDevice* device, DeviceTexture* tex, int w, int h, Filter filter);
 
     DeviceTexture* tex_ = nullptr;
     unsigned deviceSerial_ = 0;

@@ -250,13 +250,17 @@ void TouchDispatcher::dispatch(Phase phase, Touch* touch) {
     }
 }
 
+std::vector<Touch*>::iterator TouchDispatcher::findTouch(int id) {
+    return std::find_if(touches_.begin(), touches_.end(),
+                        [&](Touch* t) { return t->getId() == id; });
+}
+
 void TouchDispatcher::touchBegan(int id, const Vec2& location) {
     if (!enabled_) {
         return;
     }
     // A second down for an id in flight means its end was lost: cancel the old touch first.
-    auto it =
-        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it = findTouch(id);
     if (it != touches_.end()) {
         touchCancelled(id, (*it)->getLocation());
     }
@@ -266,8 +270,7 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
 }
 
 void TouchDispatcher::touchMoved(int id, const Vec2& location) {
-    auto it =
-        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it = findTouch(id);
     if (it == touches_.end() || !enabled_) {
         return;
     }
@@ -277,23 +280,15 @@ void TouchDispatcher::touchMoved(int id, const Vec2& location) {
 }
 
 void TouchDispatcher::touchEnded(int id, const Vec2& location) {
-    auto it =
-        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
-    if (it == touches_.end()) {
-        return;
-    }
-    Touch* touch = *it;
-    touches_.erase(it);
-    if (touch->getLocation() != location) {
-        touch->setLocation(location);
-    }
-    dispatch(Phase::Ended, touch);
-    touch->release();
+    finishTouch(id, location, Phase::Ended);
 }
 
 void TouchDispatcher::touchCancelled(int id, const Vec2& location) {
-    auto it =
-        std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    finishTouch(id, location, Phase::Cancelled);
+}
+
+void TouchDispatcher::finishTouch(int id, const Vec2& location, Phase phase) {
+    auto it = findTouch(id);
     if (it == touches_.end()) {
         return;
     }
@@ -302,7 +297,7 @@ void TouchDispatcher::touchCancelled(int id, const Vec2& location) {
     if (touch->getLocation() != location) {
         touch->setLocation(location);
     }
-    dispatch(Phase::Cancelled, touch);
+    dispatch(phase, touch);
     touch->release();
 }
 

@@ -76,6 +76,10 @@ private:
     void insert(Handler* h);
     void remove(std::vector<Handler*>& list, const void* d);
     void applyPending();
+    /// The active touch with this id, or touches_.end().
+    std::vector<Touch*>::iterator findTouch(int id);
+    /// Ends or cancels an active touch: moves it to `location`, dispatches, drops it.
+    void finishTouch(int id, const Vec2& location, Phase phase);
 
     std::vector<Handler*> targeted_;
     std::vector<Handler*> standard_;

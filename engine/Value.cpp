@@ -25,6 +25,21 @@ const Value& nullValue() {
     return null;
 }
 
+// A real as an integer, truncated toward zero; out of range clamps to the nearest end and
+// NaN reads as 0 (a plain cast would be undefined for both).
+std::int64_t saturatingInt64(double d) {
+    if (std::isnan(d)) {
+        return 0;
+    }
+    if (d >= 9.2e18) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (d <= -9.2e18) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(d);
+}
+
 // Strings from foreign files may carry blanks around numbers ("  12 ").
 std::int64_t parseInt(const std::string& s) {
     const char* p = s.c_str();
@@ -39,16 +54,10 @@ std::int64_t parseInt(const std::string& s) {
     }
     // "12.5" or an out-of-range integer: go through the real reading.
     double d = std::strtod(p, &end);
-    if (end == p || std::isnan(d)) {
+    if (end == p) {
         return 0;
     }
-    if (d >= 9.2e18) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
-    if (d <= -9.2e18) {
-        return std::numeric_limits<std::int64_t>::min();
-    }
-    return static_cast<std::int64_t>(d);
+    return saturatingInt64(d);
 }
 
 double parseReal(const std::string& s) {
@@ -159,19 +168,8 @@ std::int64_t Value::asInt64() const {
         return num_.b ? 1 : 0;
     case Type::Integer:
         return num_.i;
-    case Type::Real: {
-        double d = num_.d;
-        if (std::isnan(d)) {
-            return 0;
-        }
-        if (d >= 9.2e18) {
-            return std::numeric_limits<std::int64_t>::max();
-        }
-        if (d <= -9.2e18) {
-            return std::numeric_limits<std::int64_t>::min();
-        }
-        return static_cast<std::int64_t>(d);
-    }
+    case Type::Real:
+        return saturatingInt64(num_.d);
     case Type::String:
         return parseInt(str_);
     default:

@@ -10,12 +10,6 @@ namespace content::art {
 
 namespace {
 
-std::string num(const char* fmt, int i) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, i);
-    return buf;
-}
-
 // A square HUD button: plate, icon, optional caption; `on` lights the rim yellow.
 template <class Icon>
 void hudButton(Canvas& c, bool pressed, bool on, const std::string& caption, Icon icon) {
@@ -307,12 +301,7 @@ void addGameList(const ArtEnv& env) {
         cairo_move_to(cr, 14, 4);
         cairo_line_to(cr, 4, 26);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(cr, 7);
-        setColor(cr, pal::outline);
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 3.5);
-        setColor(cr, pal::white);
-        cairo_stroke(cr);
+        strokeOutlined(cr, 7, 3.5, pal::white);
     }
     {
         Canvas& c = A.frame("boss_hp_down.png", 256, 30);
@@ -472,12 +461,7 @@ void addGameTxList(const ArtEnv& env) {
         if (i == 4) {
             cairo_t* cr = c.cr();
             cairo_arc(cr, 18, 18, 12, 0.3, 5.6);
-            cairo_set_line_width(cr, 7);
-            setColor(cr, pal::outline);
-            cairo_stroke_preserve(cr);
-            cairo_set_line_width(cr, 4);
-            setColor(cr, pal::steel);
-            cairo_stroke(cr);
+            strokeOutlined(cr, 7, 4, pal::steel);
         } else {
             drawShard(c.cr(), 18, 18, 30, i % 2 ? pal::red : pal::olive, 100 + i);
         }
@@ -595,13 +579,8 @@ void addGameTxList(const ArtEnv& env) {
         cairo_t* cr = A.frame("tx_dj_0.png", 96, 96).cr();
         double dash[] = {14, 8};
         cairo_arc(cr, 48, 48, 42, 0, 2 * M_PI);
-        cairo_set_line_width(cr, 7);
-        setColor(cr, pal::outline);
         cairo_set_dash(cr, dash, 2, 0);
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 4);
-        setColor(cr, pal::gold);
-        cairo_stroke(cr);
+        strokeOutlined(cr, 7, 4, pal::gold);
     }
     glow(A.frame("tx_dj_1.png", 96, 96).cr(), 48, 48, 46, alpha(pal::goldLight, 0.85));
     for (int i = 0; i < 6; ++i) {

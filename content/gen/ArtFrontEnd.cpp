@@ -10,12 +10,6 @@ namespace content::art {
 
 namespace {
 
-std::string num(const char* fmt, int i) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, i);
-    return buf;
-}
-
 TextStyle ts(double size, Rgb fill = pal::white, double align = 0.5) {
     TextStyle st;
     st.size = size;
@@ -534,12 +528,7 @@ void addCcMainLayer(const ArtEnv& env) {
         cairo_t* cr = c.cr();
         glow(cr, 63, 58, 66, alpha(pal::yellow, 0.45));
         roundRect(cr, 5, 5, 116, 106, 14);
-        cairo_set_line_width(cr, 8);
-        setColor(cr, pal::outline);
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 5);
-        setColor(cr, pal::yellow);
-        cairo_stroke(cr);
+        strokeOutlined(cr, 8, 5, pal::yellow);
     }
     buttonFace(A.frame("lingqu.png", 130, 60).cr(), 130, 60, "CLAIM", false, hex(0x2f7a3a));
     popup(A.frame("huoquchenggong.png", 340, 80), "REWARD COLLECTED!", hex(0x2f7a3a), true);
@@ -590,12 +579,7 @@ void addCcMainLayer(const ArtEnv& env) {
         if (!on) {
             cairo_move_to(cr, 16, 12);
             cairo_line_to(cr, 48, 44);
-            cairo_set_line_width(cr, 6);
-            setColor(cr, pal::outline);
-            cairo_stroke_preserve(cr);
-            cairo_set_line_width(cr, 3.5);
-            setColor(cr, pal::red);
-            cairo_stroke(cr);
+            strokeOutlined(cr, 6, 3.5, pal::red);
         }
     };
     iconButton("shezhimenu.png", [&](cairo_t* cr) { note(cr, true); });
@@ -609,12 +593,7 @@ void addCcMainLayer(const ArtEnv& env) {
         cairo_move_to(cr, 32, 14);
         cairo_line_to(cr, 16, 30);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(cr, 7);
-        setColor(cr, pal::outline);
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 4);
-        setColor(cr, pal::white);
-        cairo_stroke(cr);
+        strokeOutlined(cr, 7, 4, pal::white);
     }
     {
         Canvas& c = A.frame("backfont.png", 260, 36);

@@ -4,6 +4,7 @@
 // they run on a pool of threads and the output does not depend on their order.
 #include "ArtFiles.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -37,6 +38,13 @@ private:
     std::string title_;
     std::vector<std::pair<std::string, Canvas>> files_;
 };
+
+/// A numbered name: `fmt` with one %d filled in by i (names are short; a longer one is cut).
+inline std::string num(const char* fmt, int i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, i);
+    return buf;
+}
 
 void addBattleJobs(std::vector<ArtJob>& jobs);   ///< gameList, gameTxList, battle files
 void addFrontEndJobs(std::vector<ArtJob>& jobs); ///< chengjiulingqu/ atlases and files

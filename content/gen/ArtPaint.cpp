@@ -95,6 +95,15 @@ void setColor(cairo_t* cr, Rgb c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
+void strokeOutlined(cairo_t* cr, double outer, double inner, Rgb c) {
+    cairo_set_line_width(cr, outer);
+    setColor(cr, pal::outline);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, inner);
+    setColor(cr, c);
+    cairo_stroke(cr);
+}
+
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::max(0.0, std::min({r, w / 2, h / 2}));
     cairo_new_sub_path(cr);

@@ -93,6 +93,9 @@ struct Style {
 };
 
 void setColor(cairo_t* cr, Rgb c);
+/// Strokes the current path as an `outer`-wide outline-coloured band with an `inner`-wide
+/// band of colour c on top, then clears the path (the current cap and dash apply to both).
+void strokeOutlined(cairo_t* cr, double outer, double inner, Rgb c);
 /// Adds a rounded rectangle to the current path.
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 /// Adds a polygon through the points (x0, y0, x1, y1, …).

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,7 @@ const char kFont[] = "info face=\"Two Pages\" size=16 padding=0,0,0,0\r\n"
                      "kernings count=1\r\n"
                      "kerning first=65 second=86 amount=-3\r\n";
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        eng::resetLogOnce();
-        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { eng::setLogSink({}); }
-};
+using bulwark::test::LogCapture;
 
 class LabelBMFontTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "engine/PropertyList.h"
 
 #include "engine/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,7 @@ std::string plist(const std::string& body) {
            body + "\n</plist>\n";
 }
 
-// Collects the engine's log lines while alive.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        eng::resetLogOnce();
-        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { eng::setLogSink({}); }
-    std::string all() const {
-        std::string s;
-        for (const auto& l : lines) {
-            s += l + "\n";
-        }
-        return s;
-    }
-};
+using bulwark::test::LogCapture;
 
 } // namespace
 

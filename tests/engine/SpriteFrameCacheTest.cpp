@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -276,14 +277,7 @@ const char kFormat3Rotated[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <key>metadata</key><dict><key>format</key><integer>3</integer></dict>
 </dict></plist>)";
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        eng::resetLogOnce();
-        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { eng::setLogSink({}); }
-};
+using bulwark::test::LogCapture;
 
 bool near(eng::Color4B a, eng::Color4B b) {
     auto d = [](int x, int y) { return x > y ? x - y : y - x; };

@@ -6,6 +6,7 @@
 #include "io/IO_InputDataStream.h"
 #include "io/IO_OutputBuffer.h"
 #include "io/IO_OutputDataStream.h"
+#include "tests/support/StreamFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A data stream over a copy of some bytes.
-struct Reader {
-    explicit Reader(Bytes b) : bytes(std::move(b)) {
-        buffer.Open(bytes.data(), static_cast<int>(bytes.size()));
-        data.Open(&buffer);
-    }
-    Bytes bytes;
-    IO_InputBuffer buffer;
-    IO_InputDataStream data;
-};
-
-// A data stream into a growing buffer.
-struct Writer {
-    Writer() {
-        buffer.Open(16);
-        data.Open(&buffer);
-    }
-    Bytes bytes() { return Bytes(buffer.GetBase(), buffer.GetBase() + buffer.GetOutputSize()); }
-    IO_OutputBuffer buffer;
-    IO_OutputDataStream data;
-};
+using bulwark::test::errorOf;
+using bulwark::test::Reader;
+using bulwark::test::Writer;
 
 // Accepts `limit` bytes, then refuses every byte.
 class LimitedSink : public IO_OutputStream {
@@ -49,15 +32,6 @@ public:
 private:
     int limit_;
 };
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const IO_Exception& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 } // namespace
 

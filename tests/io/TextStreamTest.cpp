@@ -6,6 +6,7 @@
 #include "io/IO_InputTextStream.h"
 #include "io/IO_OutputBuffer.h"
 #include "io/IO_OutputTextStream.h"
+#include "tests/support/StreamFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,42 +18,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct TextReader {
-    explicit TextReader(Bytes b) : bytes(std::move(b)) {
-        buffer.Open(bytes.data(), static_cast<int>(bytes.size()));
-        data.Open(&buffer);
-    }
-    Bytes bytes;
-    IO_InputBuffer buffer;
-    IO_InputDataStream data;
-    IO_InputTextStream text;
-};
-
-struct TextWriter {
-    TextWriter() {
-        buffer.Open(16);
-        data.Open(&buffer);
-    }
-    Bytes bytes() { return Bytes(buffer.GetBase(), buffer.GetBase() + buffer.GetOutputSize()); }
-    IO_OutputBuffer buffer;
-    IO_OutputDataStream data;
-    IO_OutputTextStream text;
-};
+using bulwark::test::errorOf;
+using bulwark::test::TextReader;
+using bulwark::test::TextWriter;
 
 // Refuses every byte.
 class RefusingSink : public IO_OutputStream {
 public:
     int Write(int) override { return 0; }
 };
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const IO_Exception& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "spx/SPX_Transform.h"
+#include "tests/spx/TileCorners.h"
 
 #include <gtest/gtest.h>
 
@@ -97,27 +98,6 @@ TEST(SpxTransform, RotateTableIsCompositionWithTheOperation) {
 
 TEST(SpxTransform, TileMatrixTurnsTheTileInsideItsBox) {
     const float a = 10, b = -20, W = 16, H = 8;
-    // Where quad point (px, py) (y down the tile) lands in the node's y-up space.
-    auto expected = [&](int t, float px, float py) -> eng::Vec2 {
-        switch (t) {
-        case 0:
-            return {a + px, b - py};
-        case 1:
-            return {a + px, b - H + py};
-        case 2:
-            return {a + W - px, b - py};
-        case 3:
-            return {a + W - px, b - H + py};
-        case 4:
-            return {a + py, b - px};
-        case 5:
-            return {a + H - py, b - px};
-        case 6:
-            return {a + py, b - W + px};
-        default:
-            return {a + H - py, b - W + px};
-        }
-    };
     const eng::Vec2 corners[4] = {{0, 0}, {0, H}, {W, H}, {W, 0}};
     for (int t = 0; t < 8; ++t) {
         eng::AffineTransform m = SPX_TileMatrix(t, a, b, W, H);
@@ -128,7 +108,7 @@ TEST(SpxTransform, TileMatrixTurnsTheTileInsideItsBox) {
         const float minY = std::min(0.0f, mt[2] * W) + std::min(0.0f, mt[3] * H);
         for (const eng::Vec2& q : corners) {
             eng::Vec2 got = m.apply(q);
-            eng::Vec2 want = expected(t, q.x, q.y);
+            eng::Vec2 want = spxtest::tileCorner(t, a, b, W, H, q.x, q.y);
             EXPECT_FLOAT_EQ(got.x, want.x) << "t " << t;
             EXPECT_FLOAT_EQ(got.y, want.y) << "t " << t;
             const float downX = mt[0] * q.x + mt[1] * q.y - minX;

@@ -13,6 +13,7 @@
 #include "spx/SPX_Result.h"
 #include "spx/SPX_Sprite.h"
 #include "spx/SPX_Writer.h"
+#include "tests/spx/TileCorners.h"
 #include "tests/support/Headless.h"
 #include "tests/support/Pixels.h"
 
@@ -88,29 +89,6 @@ std::string hex(eng::Color4B c) {
     return buf;
 }
 
-// Where quad point (px, py) of the tile lands for a box corner at (a, b) (node space, y up).
-eng::Vec2 cornerTable(int t, float a, float b, float px, float py) {
-    const float W = kTileW, H = kTileH;
-    switch (t) {
-    case 0:
-        return {a + px, b - py};
-    case 1:
-        return {a + px, b - H + py};
-    case 2:
-        return {a + W - px, b - py};
-    case 3:
-        return {a + W - px, b - H + py};
-    case 4:
-        return {a + py, b - px};
-    case 5:
-        return {a + H - py, b - px};
-    case 6:
-        return {a + py, b - W + px};
-    default:
-        return {a + H - py, b - W + px};
-    }
-}
-
 // M(k) = X^c * H^b * V^a of the file's y-down space as {m00, m01, m10, m11} (column vectors).
 std::array<int, 4> transformMatrix(int k) {
     std::array<int, 4> m = {1, 0, 0, (k & 1) != 0 ? -1 : 1}; // V
@@ -159,6 +137,23 @@ SPX_Data* gridData(int transform, int ex, int ey) {
     return data;
 }
 
+// Draws a frame with only a sprite of `data` in the scene, its bitmap set to `texture`, its
+// origin at `at`; takes over the caller's reference to `data`.
+void drawAlone(bulwark::test::Headless& h, SPX_Data* data,
+               const std::shared_ptr<eng::Texture2D>& texture, eng::Vec2 at, eng::Image& frame) {
+    data->GetBitmaps()[0].texture = texture;
+    auto* sprite = new SPX_Sprite();
+    ASSERT_TRUE(sprite->InitSprite(data));
+    data->release();
+    sprite->setAnchorPoint(eng::Vec2(0, 0));
+    sprite->setPosition(at);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(sprite);
+    sprite->release();
+    h.run(scene);
+    frame = h.frame();
+}
+
 } // namespace
 
 TEST(SpxDraw, TileCornersUnderEveryTransform) {
@@ -177,20 +172,12 @@ TEST(SpxDraw, TileCornersUnderEveryTransform) {
                                  {kTileW / 2.0f - 2, kTileH / 2.0f - 2}};
     for (int t = 0; t < 8; ++t) {
         SPX_Data* data = oneTileData(t, ex, ey);
-        data->GetBitmaps()[0].texture = shared;
-        auto* sprite = new SPX_Sprite();
-        ASSERT_TRUE(sprite->InitSprite(data));
-        data->release();
-        sprite->setAnchorPoint(eng::Vec2(0, 0));
-        sprite->setPosition(node);
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(sprite);
-        sprite->release();
-        h.run(scene);
-        eng::Image frame = h.frame();
+        eng::Image frame;
+        ASSERT_NO_FATAL_FAILURE(drawAlone(h, data, shared, node, frame));
         for (const eng::Vec2& q : samples) {
             // Sample at the centre of the quad pixel (q is its top-left corner).
-            eng::Vec2 local = cornerTable(t, ex, -ey, q.x + 0.5f, q.y + 0.5f);
+            eng::Vec2 local =
+                spxtest::tileCorner(t, ex, -ey, kTileW, kTileH, q.x + 0.5f, q.y + 0.5f);
             eng::Color4B got = frame.pixelAtDesign(node.x + local.x, node.y + local.y);
             EXPECT_EQ(hex(got), hex(expectedColour(q.x, q.y)))
                 << "transform " << t << " quad point " << q.x << "," << q.y;
@@ -217,17 +204,8 @@ TEST(SpxDraw, EveryTransformTurnsTheTileByItsMatrixInsideTheElementBox) {
     for (int t = 0; t < 8; ++t) {
         SCOPED_TRACE("transform " + std::to_string(t));
         SPX_Data* data = gridData(t, ex, ey);
-        data->GetBitmaps()[0].texture = shared;
-        auto* sprite = new SPX_Sprite();
-        ASSERT_TRUE(sprite->InitSprite(data));
-        data->release();
-        sprite->setAnchorPoint(eng::Vec2(0, 0));
-        sprite->setPosition(node);
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(sprite);
-        sprite->release();
-        h.run(scene);
-        eng::Image f = h.frame();
+        eng::Image f;
+        ASSERT_NO_FATAL_FAILURE(drawAlone(h, data, shared, node, f));
 
         // The box: from (ex, ey) right and down in the file's space, sides exchanged by a swap.
         const bool swapped = (t & 4) != 0;
@@ -278,17 +256,8 @@ TEST(SpxDraw, TileBoxesOfTransformsZeroAndTwo) {
     auto shared = wrap(texture);
     for (int t : {0, 2}) {
         SPX_Data* data = oneTileData(t, 10, 20);
-        data->GetBitmaps()[0].texture = shared;
-        auto* sprite = new SPX_Sprite();
-        ASSERT_TRUE(sprite->InitSprite(data));
-        data->release();
-        sprite->setAnchorPoint(eng::Vec2(0, 0));
-        sprite->setPosition(400, 300);
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(sprite);
-        sprite->release();
-        h.run(scene);
-        eng::Image f = h.frame();
+        eng::Image f;
+        ASSERT_NO_FATAL_FAILURE(drawAlone(h, data, shared, eng::Vec2(400, 300), f));
         // Inside the corners of the box, and just outside it.
         eng::Color4B topLeft = f.pixelAtDesign(400 + 11.5f, 300 - 20.5f);
         eng::Color4B bottomRight = f.pixelAtDesign(400 + 48.5f, 300 - 39.5f);
