@@ -11,9 +11,9 @@ struct GenContext {
     bool contactSheets = false;
 };
 
-void generateArt(const GenContext& ctx);        ///< pictures, atlases, fonts, digit strips, particles
-void generateSounds(const GenContext& ctx);     ///< effects and music, .mp3 and .ogg
-void generateStory(const GenContext& ctx);      ///< chengjiulingqu/Key_font.xml
+void generateArt(const GenContext& ctx);    ///< pictures, atlases, fonts, digit strips, particles
+void generateSounds(const GenContext& ctx); ///< effects and music, .mp3 and .ogg
+void generateStory(const GenContext& ctx);  ///< chengjiulingqu/Key_font.xml
 void generateAnimations(const GenContext& ctx); ///< npc%d.sprite and their images
 
 } // namespace content
