@@ -1,5 +1,7 @@
 #include "io/IO_InputBuffer.h"
 
+#include "io/IO_MemorySeek.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -43,22 +45,11 @@ int IO_InputBuffer::Read(void* buf, int n) {
 }
 
 int IO_InputBuffer::Seek(int offset, int origin) {
-    int64_t target = 0;
-    switch (origin) {
-    case IO_SEEK_SET:
-        target = offset;
-        break;
-    case IO_SEEK_CUR:
-        target = int64_t{position_} + offset;
-        break;
-    case IO_SEEK_END:
-        target = int64_t{inputSize_} + offset;
-        break;
-    default:
-        return -1;
+    int target = IO_MemorySeek(position_, inputSize_, offset, origin);
+    if (target >= 0) {
+        position_ = target;
     }
-    position_ = static_cast<int>(std::clamp<int64_t>(target, 0, inputSize_));
-    return position_;
+    return target;
 }
 
 int IO_InputBuffer::GetPosition() {

@@ -1,5 +1,7 @@
 #include "io/IO_OutputBuffer.h"
 
+#include "io/IO_MemorySeek.h"
+
 #include "io/IO_InputStream.h"
 
 #include <algorithm>
@@ -70,22 +72,11 @@ int IO_OutputBuffer::GetOutputSize() {
 }
 
 int IO_OutputBuffer::Seek(int offset, int origin) {
-    int64_t target = 0;
-    switch (origin) {
-    case IO_SEEK_SET:
-        target = offset;
-        break;
-    case IO_SEEK_CUR:
-        target = int64_t{position_} + offset;
-        break;
-    case IO_SEEK_END:
-        target = int64_t{outputSize_} + offset;
-        break;
-    default:
-        return -1;
+    int target = IO_MemorySeek(position_, outputSize_, offset, origin);
+    if (target >= 0) {
+        position_ = target;
     }
-    position_ = static_cast<int>(std::clamp<int64_t>(target, 0, outputSize_));
-    return position_;
+    return target;
 }
 
 void IO_OutputBuffer::SetSize(int n) {
