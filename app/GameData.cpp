@@ -70,9 +70,6 @@ int32_t JuQing_type = 1;
 // ---- Screen state -----------------------------------------------------------------------
 
 int32_t CanvasIndex = 0;
-uint8_t music_on_off = 1;
-uint8_t sound_on_off = 1;
-uint8_t MOUNT_SOUND = 0;
 uint8_t g_creatTostData = 0;
 int32_t g_nTostID = 0;
 std::string g_sTostStr;

@@ -5,6 +5,8 @@
 // Widths: "int" is int32_t, "float" is float, a flag "byte" is uint8_t holding 0 or 1.
 // All of it is touched from the engine's main thread only; nothing is locked.
 
+#include "sound/SoundSwitches.h"
+
 #include <cstdint>
 #include <string>
 
@@ -83,9 +85,7 @@ extern int32_t JuQing_type;      ///< number of the story dialogue to show next 
 /// Id of the screen now shown: 10 armory, 20 battle, 40 pause, 50 level complete,
 /// 60 game over; 0 until the first of these opens.
 extern int32_t CanvasIndex;
-extern uint8_t music_on_off;    ///< 1: background music may start (1 at load)
-extern uint8_t sound_on_off;    ///< 1: table effects may play (1 at load)
-extern uint8_t MOUNT_SOUND;     ///< 1: the numbered battle sounds are silenced
+// music_on_off, sound_on_off and MOUNT_SOUND belong to the sound service below the game.
 extern uint8_t g_creatTostData; ///< 1 while a confirmation box exists
 extern int32_t g_nTostID;       ///< toast id of the box now (or last) open
 extern std::string g_sTostStr;  ///< text of that box

@@ -1,8 +1,12 @@
 #include "app/Helpers.h"
 
 #include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/actions/Animate.h"
@@ -70,4 +74,20 @@ void creatParticle(eng::Node* parent, const char* particleFile, const char* text
     parent->addChild(particles);
     particles->setAutoRemoveOnFinish(true);
     particles->setPosition(position);
+}
+
+eng::Scene* sceneWith(eng::Layer* layer) {
+    eng::Scene* scene = eng::Scene::create();
+    if (scene != nullptr && layer != nullptr) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+void goToScene(eng::Scene* scene) {
+    if (scene == nullptr) {
+        eng::log("goToScene: the next screen could not be made; staying on this one");
+        return;
+    }
+    eng::Director::getInstance()->replaceScene(scene);
 }

@@ -32,3 +32,16 @@ void creatFrameAnimation(eng::Node* node, eng::SpriteFrameCache* cache, const ch
 /// file cannot be loaded; without the image the file's own texture is kept.
 void creatParticle(eng::Node* parent, const char* particleFile, const char* textureFile,
                    float width, float height, const eng::Vec2& position);
+
+namespace eng {
+class Layer;
+class Scene;
+} // namespace eng
+
+/// A new scene (autoreleased) holding `layer`; null when the scene cannot be made. A null
+/// layer gives an empty scene.
+eng::Scene* sceneWith(eng::Layer* layer);
+
+/// Replaces the running scene with `scene` at the start of the next frame; a null scene
+/// (a screen whose set-up failed) is logged and the running scene stays.
+void goToScene(eng::Scene* scene);

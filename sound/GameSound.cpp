@@ -1,6 +1,6 @@
 #include "sound/GameSound.h"
 
-#include "app/GameData.h"
+#include "sound/SoundSwitches.h"
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Music and effects by small integer id under the player's switches (`music_on_off`,
-// `sound_on_off`, `MOUNT_SOUND` in app/GameData.h), over the engine's shared audio engine.
+// `sound_on_off`, `MOUNT_SOUND` in sound/SoundSwitches.h), over the engine's shared audio engine.
 
 /// Class-level operations only: no GameSound object is ever created. Music ids are 0 … 4,
 /// effect ids 0 … 49; ids outside these ranges play nothing.
