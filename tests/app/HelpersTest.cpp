@@ -73,3 +73,29 @@ TEST(GetRandFloat, UsesTheSharedGenerator) {
 }
 
 } // namespace
+
+#include "app/DeviceDate.h"
+
+TEST(DeviceDate, DaysBetweenCountsAcrossMonthAndYearEnds) {
+    struct Case {
+        DeviceDate from, to;
+        int days;
+    } cases[] = {
+        {{2026, 1, 31}, {2026, 2, 1}, 1},  {{2026, 1, 31}, {2026, 2, 2}, 2},
+        {{2024, 2, 28}, {2024, 3, 1}, 2},  {{2026, 2, 28}, {2026, 3, 1}, 1},
+        {{2026, 12, 31}, {2027, 1, 1}, 1}, {{2026, 3, 5}, {2026, 3, 1}, -4},
+        {{2000, 2, 28}, {2000, 3, 1}, 2},  {{1900, 2, 28}, {1900, 3, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(daysBetween(c.from, c.to), c.days)
+            << c.from.year << "-" << c.from.month << "-" << c.from.day << " to " << c.to.year << "-"
+            << c.to.month << "-" << c.to.day;
+    }
+}
+
+TEST(DeviceDate, OverrideIsAnsweredUntilCleared) {
+    setDeviceDateOverride({2030, 7, 4});
+    EXPECT_EQ(todayLocalDate(), (DeviceDate{2030, 7, 4}));
+    clearDeviceDateOverride();
+    EXPECT_GT(todayLocalDate().year, 2020);
+}
