@@ -53,6 +53,9 @@ private:
     /// The channel still playing (or paused) the effect with this handle, or -1.
     int channelOf(AudioHandle handle) const;
     void applyVolumes();
+    /// Pauses one channel (-1: every channel that plays), remembering it ourselves.
+    void pauseChannel(int channel);
+    void resumeChannel(int channel);
 
     bool audioStarted_ = false;
     bool mixerOpen_ = false;
@@ -62,6 +65,9 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;
     // The handle each channel plays, 0 when it played nothing yet.
     std::vector<AudioHandle> channelHandles_;
+    // Whether each channel is paused by us. SDL_mixer's own flag is the tick count of the
+    // pause, so a pause while SDL_GetTicks() is 0 is lost: we keep ours and apply it again.
+    std::vector<bool> channelPaused_;
     AudioHandle nextHandle_ = 1;
 };
 
@@ -83,7 +89,13 @@ bool SdlAudio::open() {
         return false;
     }
     mixerOpen_ = true;
-    channelHandles_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    // Mix_Pause stores SDL_GetTicks() as its paused flag and ignores a pause at tick 0: let
+    // the first millisecond pass before anything can be paused.
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
+    int channels = Mix_AllocateChannels(kFirstChannels);
+    channelHandles_.assign(static_cast<size_t>(channels), 0);
+    channelPaused_.assign(static_cast<size_t>(channels), false);
     applyVolumes();
     return true;
 }
@@ -176,6 +188,7 @@ AudioHandle SdlAudio::playEffect(const std::string& file) {
         // Every channel is busy: add more and try once again.
         int count = Mix_AllocateChannels(static_cast<int>(channelHandles_.size()) * 2);
         channelHandles_.resize(static_cast<size_t>(count), 0);
+        channelPaused_.resize(static_cast<size_t>(count), false);
         Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
         channel = Mix_PlayChannel(-1, it->second, 0);
     }
@@ -189,6 +202,7 @@ AudioHandle SdlAudio::playEffect(const std::string& file) {
     if (nextHandle_ == 0)
         nextHandle_ = 1;
     channelHandles_[static_cast<size_t>(channel)] = handle;
+    channelPaused_[static_cast<size_t>(channel)] = false;
     return handle;
 }
 
@@ -202,35 +216,62 @@ int SdlAudio::channelOf(AudioHandle handle) const {
 }
 
 void SdlAudio::stopEffect(AudioHandle handle) {
-    if (int channel = channelOf(handle); channel >= 0)
+    if (int channel = channelOf(handle); channel >= 0) {
         Mix_HaltChannel(channel);
+        channelPaused_[static_cast<size_t>(channel)] = false;
+    }
+}
+
+void SdlAudio::pauseChannel(int channel) {
+    if (channel >= 0) {
+        channelPaused_[static_cast<size_t>(channel)] = true;
+        Mix_Pause(channel);
+        if (Mix_Paused(channel) == 0) // the tick counter wrapped to 0: try once more
+            Mix_Pause(channel);
+        return;
+    }
+    for (size_t c = 0; c < channelPaused_.size(); ++c)
+        if (Mix_Playing(static_cast<int>(c)) != 0)
+            pauseChannel(static_cast<int>(c));
+}
+
+void SdlAudio::resumeChannel(int channel) {
+    if (channel >= 0) {
+        channelPaused_[static_cast<size_t>(channel)] = false;
+        Mix_Resume(channel);
+        return;
+    }
+    for (size_t c = 0; c < channelPaused_.size(); ++c)
+        if (channelPaused_[c])
+            resumeChannel(static_cast<int>(c));
 }
 
 void SdlAudio::pauseEffect(AudioHandle handle) {
     if (int channel = channelOf(handle); channel >= 0)
-        Mix_Pause(channel);
+        pauseChannel(channel);
 }
 
 void SdlAudio::resumeEffect(AudioHandle handle) {
     if (int channel = channelOf(handle); channel >= 0)
-        Mix_Resume(channel);
+        resumeChannel(channel);
 }
 
 bool SdlAudio::isEffectPlaying(AudioHandle handle) const {
     int channel = channelOf(handle);
-    return channel >= 0 && Mix_Paused(channel) == 0;
+    return channel >= 0 && !channelPaused_[static_cast<size_t>(channel)];
 }
 
 void SdlAudio::stopAllEffects() {
     Mix_HaltChannel(-1);
+    channelPaused_.assign(channelPaused_.size(), false);
 }
 
 void SdlAudio::pauseAllEffects() {
-    Mix_Pause(-1);
+    pauseChannel(-1);
 }
 
 void SdlAudio::resumeAllEffects() {
-    Mix_Resume(-1);
+    resumeChannel(-1);
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
