@@ -149,6 +149,10 @@ int SPX_Data::checkInvariants() const {
             if (tile->tileIndex < 0 || tile->tileIndex >= set.tileCount) {
                 return SPX_ERROR_READ;
             }
+            // Drawing builds its matrix from the transform: 0..7 only.
+            if (tile->transform < 0 || tile->transform > 7) {
+                return SPX_ERROR_READ;
+            }
         }
     }
     return SPX_OK;

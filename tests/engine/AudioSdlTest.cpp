@@ -202,4 +202,17 @@ TEST_F(AudioSdlTest, MutedEngineKeepsTheVolumesItIsGiven) {
     EXPECT_NE(audio_->playEffect(ogg()), 0u) << "muted effects still play (silently)";
 }
 
+TEST_F(AudioSdlTest, MutedFromTheStartOpensTheDeviceWhenSoundIsSwitchedOn) {
+    audio_ = AudioEngine::start(eng::AudioBackendKind::Sdl, /*muted=*/true);
+    audio_->playMusic(ogg(), true);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->setMuted(false);
+    EXPECT_TRUE(audio_->isMusicPlaying()) << "the music asked for while muted starts";
+    eng::AudioHandle handle = audio_->playEffect(ogg());
+    EXPECT_TRUE(audio_->isEffectPlaying(handle));
+    audio_->stopMusic();
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_TRUE(log_.empty()) << testing::PrintToString(log_);
+}
+
 } // namespace

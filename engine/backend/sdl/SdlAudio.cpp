@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng::sdl {
@@ -36,7 +37,9 @@ public:
     void rewindMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
-    bool isMusicPlaying() const override { return music_ != nullptr && Mix_PlayingMusic() != 0; }
+    bool isMusicPlaying() const override {
+        return mixerOpen_ ? music_ != nullptr && Mix_PlayingMusic() != 0 : !closedMusic_.empty();
+    }
     void setMusicVolume(float volume) override;
     AudioHandle playEffect(const std::string& file) override;
     void stopEffect(AudioHandle handle) override;
@@ -53,6 +56,13 @@ private:
     /// The channel still playing (or paused) the effect with this handle, or -1.
     int channelOf(AudioHandle handle) const;
     void applyVolumes();
+    /// A handle never answered before.
+    AudioHandle takeHandle() {
+        AudioHandle handle = nextHandle_++;
+        if (nextHandle_ == 0)
+            nextHandle_ = 1;
+        return handle;
+    }
     /// Pauses one channel (-1: every channel that plays), remembering it ourselves.
     void pauseChannel(int channel);
     void resumeChannel(int channel);
@@ -69,6 +79,10 @@ private:
     // pause, so a pause while SDL_GetTicks() is 0 is lost: we keep ours and apply it again.
     std::vector<bool> channelPaused_;
     AudioHandle nextHandle_ = 1;
+    // The music asked for while no device is open (muted from the start).
+    std::string closedMusic_;
+    bool closedMusicLoops_ = false;
+    bool closedMusicPaused_ = false;
 };
 
 bool SdlAudio::open() {
@@ -111,9 +125,10 @@ SdlAudio::~SdlAudio() {
                 Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
-    Mix_Quit();
-    if (audioStarted_)
+    if (audioStarted_) {
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 void SdlAudio::applyVolumes() {
@@ -125,6 +140,12 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
     std::string path = resolve(file);
     if (path.empty())
         return;
+    if (!mixerOpen_) { // muted, no device yet: started when sound is switched on
+        closedMusic_ = file;
+        closedMusicLoops_ = loop;
+        closedMusicPaused_ = false;
+        return;
+    }
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (music == nullptr) {
         reportUnplayable(file, Mix_GetError());
@@ -139,6 +160,7 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
 }
 
 void SdlAudio::stopMusic() {
+    closedMusic_.clear();
     if (music_ == nullptr)
         return;
     Mix_HaltMusic();
@@ -156,24 +178,29 @@ void SdlAudio::rewindMusic() {
 }
 
 void SdlAudio::pauseMusic() {
+    closedMusicPaused_ = true;
     if (music_ != nullptr)
         Mix_PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
+    closedMusicPaused_ = false;
     if (music_ != nullptr)
         Mix_ResumeMusic();
 }
 
 void SdlAudio::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
+    if (mixerOpen_)
+        Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
 }
 
 AudioHandle SdlAudio::playEffect(const std::string& file) {
     std::string path = resolve(file);
     if (path.empty())
         return 0;
+    if (!mixerOpen_) // muted from the start, no device: a silent effect that ends at once
+        return takeHandle();
     auto [it, fresh] = chunks_.try_emplace(path, nullptr);
     if (fresh) {
         it->second = Mix_LoadWAV(path.c_str());
@@ -198,9 +225,7 @@ AudioHandle SdlAudio::playEffect(const std::string& file) {
         return 0;
     }
     Mix_Volume(channel, mixerVolume(effectsVolume_, muted_));
-    AudioHandle handle = nextHandle_++;
-    if (nextHandle_ == 0)
-        nextHandle_ = 1;
+    AudioHandle handle = takeHandle();
     channelHandles_[static_cast<size_t>(channel)] = handle;
     channelPaused_[static_cast<size_t>(channel)] = false;
     return handle;
@@ -262,7 +287,8 @@ bool SdlAudio::isEffectPlaying(AudioHandle handle) const {
 }
 
 void SdlAudio::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    if (mixerOpen_)
+        Mix_HaltChannel(-1);
     channelPaused_.assign(channelPaused_.size(), false);
 }
 
@@ -276,18 +302,36 @@ void SdlAudio::resumeAllEffects() {
 
 void SdlAudio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
+    if (mixerOpen_)
+        Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
 }
 
 void SdlAudio::setMuted(bool muted) {
     muted_ = muted;
-    applyVolumes();
+    if (mixerOpen_) {
+        applyVolumes();
+        return;
+    }
+    if (muted || !open())
+        return;
+    // Sound switched on for the first time: the music asked for meanwhile starts now.
+    if (!closedMusic_.empty()) {
+        std::string file = std::exchange(closedMusic_, {});
+        bool paused = closedMusicPaused_;
+        playMusic(file, closedMusicLoops_);
+        if (paused)
+            pauseMusic();
+    }
 }
 
 } // namespace
 
-std::unique_ptr<AudioEngine> createAudio() {
+std::unique_ptr<AudioEngine> createAudio(bool muted) {
     auto audio = std::make_unique<SdlAudio>();
+    if (muted) {
+        audio->setMuted(true); // no device until sound is switched on
+        return audio;
+    }
     if (!audio->open())
         return nullptr;
     return audio;
