@@ -51,10 +51,6 @@ eng::Scene* createLevelSelectScene() {
     return standInScene("LevelLayer (level select)", &createArmoryScene);
 }
 
-eng::Scene* createArmoryScene() {
-    return standInScene("EqutLayer (armory)", &createBattleScene);
-}
-
 eng::Scene* createStoryScene() {
     return standInScene("JuQingLayer (story)", &createBattleScene);
 }
