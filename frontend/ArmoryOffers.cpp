@@ -35,6 +35,7 @@ int validTier(int stored) {
 OfferDay offerForToday(const DeviceDate& firstVisit, int storedTier, const DeviceDate& today) {
     OfferDay day;
     day.tier = validTier(storedTier);
+    day.storeTier = day.tier != storedTier; // a damaged tier is written back as 0
     if (!isCalendarDate(firstVisit)) {
         day.storeFirstVisit = true;
         return day;

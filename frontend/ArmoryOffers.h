@@ -22,7 +22,7 @@ struct OfferDay {
 /// the stored tier stays. On a later day: within the first visit's month the tier cycles with
 /// the days since it (1, 2, 3, 4, 1, …; 0 after 28 days); in a later month it is 3, in a later
 /// year 2, or 3 once the month number also passed the first visit's. A stored tier outside
-/// 0 … 4 reads as 0.
+/// 0 … 4 reads, and is stored again, as 0.
 OfferDay offerForToday(const DeviceDate& firstVisit, int storedTier, const DeviceDate& today);
 
 /// The tier `stored` clamped to the known ones (anything else is 0).

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,9 +48,8 @@ protected:
     void SetUp() override {
         eng::UserDefault::destroyInstance();
         headless_ = std::make_unique<bulwark::test::Headless>();
-        resetGlobals();
         setDeviceDateOverride(DeviceDate{2026, 5, 10});
-        GameOpenInit();
+        freshGame();
     }
     void TearDown() override {
         clearDeviceDateOverride();
@@ -57,6 +57,15 @@ protected:
         eng::UserDefault::destroyInstance();
     }
 
+    /// A new game: no stored settings, the globals at their start values.
+    void freshGame() {
+        eng::UserDefault::destroyInstance();
+        const std::string file = headless_->dataDir() + eng::UserDefault::kFileName;
+        std::filesystem::remove(file);
+        std::filesystem::remove(file + ".bak");
+        resetGlobals();
+        GameOpenInit();
+    }
     /// Opens the armory in a new scene and runs its first frame.
     EqutLayer* open() {
         eng::Scene* scene = createArmoryScene();
