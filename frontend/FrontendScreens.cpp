@@ -35,4 +35,3 @@ eng::Scene* createAchievementsScene() {
 eng::Scene* createLevelSelectScene() {
     return standInScene("LevelLayer (level select)", &createArmoryScene);
 }
-
