@@ -44,6 +44,10 @@ ResultsBench::ResultsBench() {
     game_level_count = game_level_count_nvwang = 0;
     CanvasIndex = 20;
     battle = eng::Scene::create();
+    battleLayer = eng::createAutoreleased<TouchCounter>();
+    battleLayer->setTouchMode(eng::Layer::TouchMode::OneByOne);
+    battleLayer->setTouchEnabled(true);
+    battle->addChild(battleLayer);
     engine.run(battle);
     Singleton<Global>::instance()->gameScene = battle;
 }

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Layer.h"
+
 namespace eng {
-class Layer;
 class Scene;
 } // namespace eng
 
@@ -34,6 +35,16 @@ public:
 /// the store holds, with its value; plus "NvWangMoShi" and "g_GameMoney".
 std::map<std::string, int> storedProgress(bool nvwang = false);
 
+/// Stands for the battle layer under a results screen: counts the touches that reach it.
+class TouchCounter : public eng::Layer {
+public:
+    bool touchBegan(eng::Touch*) override {
+        ++touches;
+        return true;
+    }
+    int touches = 0;
+};
+
 /// A fresh headless engine and game state: a battle stand-in scene running, the recording
 /// host installed, the level-open table at its start, every progress global 0.
 class ResultsBench {
@@ -49,7 +60,8 @@ public:
 
     Headless engine;
     RecordingHost host;
-    eng::Scene* battle = nullptr; ///< the running scene (owned by the director)
+    eng::Scene* battle = nullptr;        ///< the running scene (owned by the director)
+    TouchCounter* battleLayer = nullptr; ///< in the battle scene, takes every touch it gets
 };
 
 } // namespace bulwark::test

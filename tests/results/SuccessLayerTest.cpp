@@ -218,6 +218,7 @@ TEST(SuccessLayerTest, ButtonsWaitForTheChainThenLeadOn) {
     bench.engine.tap(kNextButton);
     bench.engine.step();
     EXPECT_EQ(director->getRunningScene(), bench.battle) << "a button pressed too early";
+    EXPECT_EQ(bench.battleLayer->touches, 0) << "a touch reached the battle";
     bench.wait(0.5f);
     bench.engine.tap(kNextButton);
     bench.engine.step();
