@@ -35,18 +35,6 @@ eng::Scene* createTitlePictureScene() {
     return standInScene("CGLayer (title picture)", &createMainMenuScene);
 }
 
-eng::Scene* createMainMenuScene() {
-    return standInScene("MenuLayer (main menu)", &createLevelSelectScene);
-}
-
-eng::Scene* createHelpScene() {
-    return standInScene("HelpLayer (help)", &createMainMenuScene);
-}
-
-eng::Scene* createAchievementsScene() {
-    return standInScene("ChengJiuDuiHuanLayer (achievements)", &createMainMenuScene);
-}
-
 eng::Scene* createLevelSelectScene() {
     return standInScene("LevelLayer (level select)", &createArmoryScene);
 }
