@@ -190,6 +190,8 @@ void ChengJiuDuiHuanLayer::addRow(int k, eng::Node* pictures, eng::Node* coins) 
         if (k == 2) {
             pos.x = kRow2RewardX;
         }
+        // Centred on the coin's line; the pop-up's label keeps the bottom left anchor.
+        label->setAnchorPoint(eng::Vec2(0, 0.5f));
         label->setPosition(pos);
         label->setScale(kRewardScale);
         m_pList->addChild(label);
