@@ -18,22 +18,7 @@ eng::Scene* standInScene(const char* name, Next next) {
         PlaceholderScreen::create(name, [next](PlaceholderScreen*) { goToScene(next()); }));
 }
 
-// The story episodes that close a level lead to the level-complete screen; the others
-// resume the battle they paused.
-bool closesALevel(int episode) {
-    return episode == 3 || episode == 6 || episode == 9 || episode == 12 || episode == 15 ||
-           episode == 18;
-}
-
 } // namespace
-
-eng::Scene* createOpeningAnimationScene() {
-    return standInScene("KaiChangDongHuaLayer (opening animation)", &createTitlePictureScene);
-}
-
-eng::Scene* createTitlePictureScene() {
-    return standInScene("CGLayer (title picture)", &createMainMenuScene);
-}
 
 eng::Scene* createLevelSelectScene() {
     return standInScene("LevelLayer (level select)", &createArmoryScene);
@@ -41,22 +26,4 @@ eng::Scene* createLevelSelectScene() {
 
 eng::Scene* createArmoryScene() {
     return standInScene("EqutLayer (armory)", &createBattleScene);
-}
-
-eng::Scene* createStoryScene() {
-    return standInScene("JuQingLayer (story)", &createBattleScene);
-}
-
-eng::Layer* createStoryLayer() {
-    return PlaceholderScreen::create("JuQingLayer (story)", [](PlaceholderScreen* self) {
-        eng::Scene* battle = Singleton<Global>::instance()->gameScene;
-        self->removeFromParentAndCleanup(true);
-        if (closesALevel(JuQing_type) && battle != nullptr) {
-            if (eng::Layer* done = createLevelCompleteScreen()) {
-                battle->addChild(done);
-            }
-        } else {
-            resumeGameLayer();
-        }
-    });
 }

@@ -99,18 +99,20 @@ protected:
     uint8_t to_ = 255, from_ = 255;
 };
 
-/// Fades from the node's opacity to 255.
+/// Fades from 0 to 255, whatever the node's opacity at start (set to 0 when it starts).
 class FadeIn : public FadeTo {
 public:
     /// A new action (autoreleased); run it with Node::runAction.
     static FadeIn* create(float duration);
+    void startWithTarget(Node* target) override;
 };
 
-/// Fades from the node's opacity to 0.
+/// Fades from 255 to 0, whatever the node's opacity at start (set to 255 when it starts).
 class FadeOut : public FadeTo {
 public:
     /// A new action (autoreleased); run it with Node::runAction.
     static FadeOut* create(float duration);
+    void startWithTarget(Node* target) override;
 };
 
 /// A cubic Bézier path: two control points and an end point.

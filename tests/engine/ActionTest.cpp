@@ -139,6 +139,35 @@ TEST_F(ActionTest, EndStates) {
     }
 }
 
+// FadeIn and FadeOut run their whole range whatever the opacity they find: a FadeIn on a
+// new (opaque) sprite must start from transparent.
+TEST_F(ActionTest, FadeInAndOutRunTheWholeRangeFromAnyOpacity) {
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        uint8_t before;  // the node's opacity when the action is run
+        uint8_t atStart; // right after runAction, before any frame
+        uint8_t end;
+    } cases[] = {
+        {"fade in on an opaque node", [] { return FadeIn::create(1.0f); }, 255, 0, 255},
+        {"fade in from half", [] { return FadeIn::create(1.0f); }, 100, 0, 255},
+        {"fade out on a transparent node", [] { return FadeOut::create(1.0f); }, 0, 255, 0},
+        {"fade out from half", [] { return FadeOut::create(1.0f); }, 100, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->stopAllActions();
+        node->setOpacity(c.before);
+        node->runAction(c.make());
+        EXPECT_EQ(node->getOpacity(), c.atStart) << "no frame at the old opacity";
+        h.step(30);
+        EXPECT_NEAR(node->getOpacity(), 128, 1) << "half way";
+        h.step(30);
+        EXPECT_EQ(node->getOpacity(), c.end);
+        EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(ActionTest, BezierPassesThroughTheCurveMidpoint) {
     // Cubic with P0 = 0, P1 = (0,100), P2 = (100,100), P3 = (100,0): at t = 0.5, (50, 75).
     node->runAction(BezierBy::create(1.0f, {{0, 100}, {100, 100}, {100, 0}}));
