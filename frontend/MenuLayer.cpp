@@ -19,12 +19,12 @@
 #include "frontend/FrontEndButtons.h"
 #include "frontend/MeiRiLayer.h"
 #include "sound/GameSound.h"
+#include "sound/SoundSwitches.h"
 
 namespace {
 
 constexpr eng::Vec2 kScreenCentre{400, 240};
 constexpr int kButtonSound = 0;
-constexpr int kMusicBg = 0;
 
 // Host notifications.
 constexpr int kSmsStarted = 203;
@@ -220,22 +220,17 @@ void MenuLayer::OnHelp(eng::Object* sender) {
     goToScene(createHelpScene());
 }
 
+// The three switches always go together, so inverting them is switching all on or all off.
 void MenuLayer::OnSheZhi(eng::Object* sender) {
     (void)sender;
     GameSound::PlayEddects(kButtonSound);
-    music_on_off = music_on_off != 0 ? 0 : 1;
-    sound_on_off = sound_on_off != 0 ? 0 : 1;
-    MOUNT_SOUND = MOUNT_SOUND != 0 ? 0 : 1;
     if (music_on_off != 0) {
-        GameSound::MusicPlay(kMusicBg, true);
+        switchSoundOff();
+        showMusicLook(false);
     } else {
-        GameSound::StopMusic();
-    }
-    showMusicLook(music_on_off != 0);
-    if (sound_on_off != 0) {
+        switchSoundOn();
+        showMusicLook(true);
         GameSound::PlayEddects(kButtonSound);
-    } else {
-        GameSound::StopAllEddects();
     }
 }
 

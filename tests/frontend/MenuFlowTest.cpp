@@ -1,7 +1,8 @@
-// A new player's way through the front end: the game starts, the main menu offers the daily
-// reward, the player claims it, looks at the achievements, goes back and starts a game.
+// A new player's way through the front end: the game starts for the first time, the main menu
+// offers the daily reward, the player claims it, looks at the achievements, goes back and starts a
+// game.
 
-#include "app/ScreenFactories.h"
+#include "app/AppDelegate.h"
 #include "engine/MenuItem.h"
 #include "frontend/ChengJiuDuiHuanLayer.h"
 #include "frontend/MeiRiLayer.h"
@@ -14,8 +15,12 @@ namespace {
 using MenuFlowTest = FrontEndTest;
 
 TEST_F(MenuFlowTest, FreshStartDailyRewardAchievementsLevelSelect) {
-    ASSERT_EQ(g_GameMoney, 1000);
-    h_.run(createMainMenuScene());
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    h_.step(30);
+    h_.tap(700, 455); // skip the opening animation; the title picture leads to the menu
+    ASSERT_TRUE(h_.runUntil([] { return runningLayer<MenuLayer>() != nullptr; }, 400));
+    EXPECT_EQ(g_GameMoney, 1000);
     ASSERT_TRUE(h_.runUntil([] { return runningLayer<MeiRiLayer>() != nullptr; }, 5))
         << "a first start offers the daily reward";
 
