@@ -20,10 +20,6 @@ eng::Scene* standInScene(const char* name, Next next) {
 
 } // namespace
 
-eng::Scene* createLevelSelectScene() {
-    return standInScene("LevelLayer (level select)", &createArmoryScene);
-}
-
 eng::Scene* createArmoryScene() {
     return standInScene("EqutLayer (armory)", &createBattleScene);
 }
