@@ -6,18 +6,17 @@
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
 #include "app/HostBridge.h"
-#include "app/PlaceholderScreen.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "frontend/LevelLayer.h"
 #include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace bulwark::test {
@@ -76,21 +75,9 @@ template <class T> T* runningLayer() {
     return nullptr;
 }
 
-/// True when the running scene shows the level select, built or still a stand-in.
+/// True when the running scene shows the level select.
 inline bool showsLevelSelect() {
-    if (auto* standIn = runningLayer<PlaceholderScreen>()) {
-        return standIn->screenName().rfind("LevelLayer", 0) == 0;
-    }
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) {
-        return false;
-    }
-    for (eng::Node* child : scene->getChildren()) {
-        if (std::string(typeid(*child).name()).find("LevelLayer") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return runningLayer<LevelLayer>() != nullptr;
 }
 
 /// How many times effect `file` was asked to play since the last clearCalls.
