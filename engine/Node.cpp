@@ -2,6 +2,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 #include "engine/actions/Action.h"
@@ -174,8 +175,8 @@ void Node::addChild(Node* child, int z) {
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    assert(child && "addChild(null): the child failed to be created (check the log)");
     if (!child) {
+        log("addChild: no child to add (it failed to be created; see above), ignored");
         return;
     }
     assert(!child->parent_ && "addChild: the node already has a parent; remove it first");
@@ -475,8 +476,8 @@ void Node::resumeSchedulerAndActionsRecursive() {
 }
 
 Action* Node::runAction(Action* action) {
-    assert(action && "runAction(null): the action failed to be created");
     if (!action) {
+        log("runAction: no action to run (it failed to be created; see above), ignored");
         return nullptr;
     }
     actionManager_->addAction(action, this, !running_ || paused_);

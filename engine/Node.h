@@ -105,7 +105,8 @@ public:
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // --- tree -----------------------------------------------------------------------
-    /// Adds child (retained) at z 0, or the given z and tag. The child must have no parent.
+    /// Adds child (retained) at z 0, or the given z and tag. The child must have no parent. A
+    /// null child (one that failed to be created) is logged and ignored.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
@@ -222,7 +223,8 @@ public:
     /// True between pauseSchedulerAndActions and resumeSchedulerAndActions.
     bool isSchedulerAndActionsPaused() const { return paused_; }
 
-    /// Runs an action on this node (the action manager takes a reference); returns it.
+    /// Runs an action on this node (the action manager takes a reference); returns it. A null
+    /// action is logged and ignored (returns null).
     Action* runAction(Action* action);
     /// Stops every action of this node (not of its children).
     void stopAllActions();

@@ -60,7 +60,10 @@ public:
     void startWithTarget(Node* target) override;
 };
 
-/// Rotates to an angle (degrees, clockwise) the short way round.
+/// Rotates to an angle (degrees, clockwise). The turn is the end angle minus the current
+/// rotation (taken modulo 360), corrected once by 360 degrees when it lies beyond +-180: the
+/// short way for end angles within +-180. End angles further out are not reduced first, so
+/// RotateTo(0.9, 1350) from 0 turns by 990 degrees and ends at 990.
 class RotateTo : public ActionInterval {
 public:
     /// A new action (autoreleased); run it with Node::runAction.
