@@ -117,12 +117,11 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex v[4], BlendMode blend) 
         out.y = m.b * v[i].x + m.d * v[i].y + m.ty;
         vertices_.push_back(out);
     }
-    // Measured on SDL 2.26's software renderer: an axis-aligned quad of one colour whose two
-    // triangles share the diagonal from the top-left to the bottom-right corner (pixels, y
-    // down) becomes a plain copy, about 17 times cheaper than the triangles; the other
-    // diagonal is drawn as triangles. The copy cannot express a picture turned by 90 degrees
-    // (screen x running along texture v: rotated atlas frames, sprites at 90 or 270 degrees)
-    // and draws it mirrored, so those quads take the other diagonal on purpose.
+    // The software device copies any screen-aligned quad itself, exactly. What it leaves to
+    // SDL (several colours on one quad) SDL 2.26 turns into a copy when the two triangles
+    // share the diagonal from the top-left to the bottom-right corner (pixels, y down); that
+    // copy cannot express a picture turned by 90 degrees (screen x running along texture v)
+    // and draws it mirrored, so those quads take the other diagonal.
     const Vertex* o = &vertices_[static_cast<size_t>(base)];
     float dx = std::fabs(o[1].x - o[0].x), dy = std::fabs(o[1].y - o[0].y);
     float du = std::fabs(o[1].u - o[0].u), dv = std::fabs(o[1].v - o[0].v);

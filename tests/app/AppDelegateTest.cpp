@@ -23,12 +23,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -36,7 +39,8 @@ namespace {
 using bulwark::test::Headless;
 using Op = eng::AudioCall::Op;
 
-/// The screen name of the placeholder that the running scene holds, or "".
+/// The screen the running scene holds: a placeholder's name, or the class name of the
+/// first child that is a layer; "" when none.
 std::string runningScreen() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (scene == nullptr) {
@@ -45,6 +49,13 @@ std::string runningScreen() {
     for (eng::Node* child : scene->getChildren()) {
         if (auto* screen = dynamic_cast<PlaceholderScreen*>(child)) {
             return screen->screenName();
+        }
+        if (dynamic_cast<eng::Layer*>(child) != nullptr) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(*child).name(), nullptr, nullptr, &status);
+            std::string result = status == 0 && name != nullptr ? name : typeid(*child).name();
+            std::free(name);
+            return result;
         }
     }
     return "";
@@ -87,9 +98,10 @@ protected:
 
 TEST_F(StartupTest, FirstStartShowsTheOpeningAnimationWithoutMenuMusic) {
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
+    EXPECT_EQ(musicStarts(), 1); // the opening animation's own, started when it was made
     headless_.step();
     EXPECT_NE(runningScreen().find("KaiChangDongHuaLayer"), std::string::npos) << runningScreen();
-    EXPECT_EQ(musicStarts(), 0);
+    EXPECT_EQ(musicStarts(), 1); // the start-up callback starts none of its own
 
     eng::Director* director = eng::Director::getInstance();
     EXPECT_EQ(director->getWinSize().width, 800);

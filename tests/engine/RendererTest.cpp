@@ -49,6 +49,53 @@ TEST_F(RendererTest, ConsecutiveDrawsOfOneTextureAndBlendAreOneCall) {
     EXPECT_EQ(drawCalls(), 3);
 }
 
+// Opaque fills replace what is below; translucent ones blend, in every blend mode.
+TEST_F(RendererTest, SolidRectsReplaceOrBlendByOpacity) {
+    scene->addChild(LayerColor::create({200, 0, 0, 255}), -1);
+    struct Case {
+        Color4B fill;
+        BlendMode blend;
+        Color4B want;
+    };
+    const Case cases[] = {
+        {{0, 100, 0, 255}, BlendMode::Normal, {0, 100, 0, 255}},
+        {{0, 0, 200, 128}, BlendMode::Normal, {100, 0, 100, 255}},
+        {{0, 100, 0, 255}, BlendMode::Additive, {200, 100, 0, 255}},
+        {{128, 255, 255, 255}, BlendMode::Multiply, {100, 0, 0, 255}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        LayerColor* l = LayerColor::create(cases[i].fill, 40, 40);
+        l->setBlendMode(cases[i].blend);
+        l->setPosition(100.0f + 100.0f * static_cast<float>(i), 100);
+        scene->addChild(l);
+    }
+    h.step(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        float x = 120.0f + 100.0f * static_cast<float>(i);
+        EXPECT_TRUE(near(at(x, 120), cases[i].want, 2)) << i << ": " << at(x, 120);
+        EXPECT_TRUE(near(at(x + 30, 120), {200, 0, 0, 255}, 0)) << i << ": only the rectangle";
+    }
+}
+
+// Within one batch, quads drawn as copies and turned ones drawn as triangles keep their order.
+TEST_F(RendererTest, CopiedAndTurnedQuadsOfOneBatchKeepTheirOrder) {
+    Ref<Texture2D> two(makeTexture(40, 20, [](int x, int) { return x < 20 ? kRed : kGreen; }));
+    auto part = [&](bool green, float x, float turn) {
+        Sprite* s = Sprite::createWithTexture(two.get(), {green ? 20.0f : 0.0f, 0, 20, 20});
+        s->setPosition(x, 100);
+        s->setRotation(turn);
+        scene->addChild(s);
+    };
+    part(true, 100, 30); // under the upright red one
+    part(false, 100, 0);
+    part(false, 200, 0); // under the turned green one
+    part(true, 200, 30);
+    h.step(1);
+    EXPECT_EQ(drawCalls(), 1);
+    EXPECT_TRUE(near(at(100, 100), kRed)) << at(100, 100);
+    EXPECT_TRUE(near(at(200, 100), kGreen)) << at(200, 100);
+}
+
 TEST_F(RendererTest, BlendModes) {
     scene->addChild(LayerColor::create({100, 0, 0, 255}), -1);
     Texture2D* half = solidTexture(20, 20, {0, 200, 0, 128});

@@ -36,9 +36,10 @@ TEST(DesktopStart, HeadlessFirstRunStoresTheDefaultsInTheDataFolder) {
         EXPECT_EQ(settings.getInteger("g_GameMoney", -1), 1000);
         EXPECT_EQ(settings.getInteger("g_GameLeiPack", -1), 30);
         EXPECT_EQ(settings.getInteger("g_GameKxPack", -1), 10);
+        // The opening animation is running, not yet seen to its end.
+        EXPECT_EQ(settings.getInteger("DONGHUA_SAVE", 0), 0);
     }
-    // The first screen is the opening animation (its stand-in says so in the log).
-    EXPECT_NE(readFile(dir / "log.txt").find("KaiChangDongHuaLayer"), std::string::npos)
+    EXPECT_EQ(readFile(dir / "log.txt").find("screen not built yet"), std::string::npos)
         << readFile(dir / "log.txt");
     fs::remove_all(dir);
 }

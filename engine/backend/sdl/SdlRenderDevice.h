@@ -4,9 +4,18 @@
 
 #include <SDL2/SDL.h>
 
+#include <memory>
+#include <vector>
+
 namespace eng::sdl {
 
 /// The SDL render device: one SDL_Renderer, either on a window or on a software surface.
+///
+/// On a software renderer every axis-aligned quad of one colour is drawn as a copy or a fill
+/// of whole texels and pixels (SDL's own conversion truncates texture coordinates, so frames
+/// at some offsets came out one texel off); mirrored and turned pictures are copied from
+/// mirrored or transposed copies of the texture, made on first use. Everything else, and
+/// everything on an accelerated renderer, goes to SDL_RenderGeometry as it is.
 class SdlRenderDevice final : public RenderDevice {
 public:
     /// Takes ownership of renderer (and of surface, for an offscreen target; may be null).
@@ -27,10 +36,21 @@ public:
     bool readPixels(Image& out) override;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    /// True when SDL draws in software (offscreen, or a window without acceleration).
+    bool isSoftware() const { return software_; }
 
 private:
+    DeviceTexture* adopt(SDL_Texture* tex, int w, int h, bool linear, std::vector<Uint32> argb);
+    void drawSoftware(DeviceTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
+                      BlendMode blend);
+    void drawTriangles(DeviceTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
+                       BlendMode blend);
+    SDL_Texture* oriented(DeviceTexture* tex, int orientation);
+
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    bool software_ = false;
+    std::vector<std::unique_ptr<DeviceTexture>> textures_; // every live texture of this device
 };
 
 } // namespace eng::sdl
