@@ -152,10 +152,17 @@ void ChengJiuDuiHuanLayer::addRows() {
     m_pList = eng::Node::create();
     m_pList->setPosition(0, 0);
     addChild(m_pList);
-    eng::SpriteBatchNode* pictures = eng::SpriteBatchNode::create("chengjiulingqu/chengjiu.png");
-    eng::SpriteBatchNode* coins = eng::SpriteBatchNode::create("chengjiulingqu/jinbi.png");
-    m_pList->addChild(pictures);
-    m_pList->addChild(coins);
+    // Without a batch's picture (logged) its sprites still go into the list.
+    eng::Node* pictures = eng::SpriteBatchNode::create("chengjiulingqu/chengjiu.png");
+    eng::Node* coins = eng::SpriteBatchNode::create("chengjiulingqu/jinbi.png");
+    pictures = pictures != nullptr ? pictures : m_pList;
+    coins = coins != nullptr ? coins : m_pList;
+    if (pictures != m_pList) {
+        m_pList->addChild(pictures);
+    }
+    if (coins != m_pList) {
+        m_pList->addChild(coins);
+    }
     for (int k = 1; k <= kCount; ++k) {
         addRow(k, pictures, coins);
     }
@@ -214,8 +221,12 @@ void ChengJiuDuiHuanLayer::addFrameAndBack() {
 }
 
 void ChengJiuDuiHuanLayer::addArrows() {
-    eng::SpriteBatchNode* arrows = eng::SpriteBatchNode::create("chengjiulingqu/jiantou.png");
-    addChild(arrows);
+    eng::Node* arrows = eng::SpriteBatchNode::create("chengjiulingqu/jiantou.png");
+    if (arrows == nullptr) {
+        arrows = this;
+    } else {
+        addChild(arrows);
+    }
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     m_pArrowUp = eng::Sprite::createWithSpriteFrameName("xuanqiangjiantou0.png");
     m_pArrowDown = eng::Sprite::createWithSpriteFrameName("xuanqiangjiantou0.png");

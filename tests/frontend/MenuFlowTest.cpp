@@ -3,11 +3,13 @@
 // game.
 
 #include "app/AppDelegate.h"
+#include "app/ScreenFactories.h"
 #include "engine/MenuItem.h"
 #include "frontend/ChengJiuDuiHuanLayer.h"
 #include "frontend/MeiRiLayer.h"
 #include "frontend/MenuLayer.h"
 #include "tests/frontend/MenuTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace bulwark::test {
 namespace {
@@ -47,6 +49,26 @@ TEST_F(MenuFlowTest, FreshStartDailyRewardAchievementsLevelSelect) {
     EXPECT_TRUE(showsLevelSelect());
     EXPECT_EQ(host_.sms, std::vector<int>{203});
     EXPECT_EQ(storedAfterRestart("g_GameMoney"), 2000);
+}
+
+// Every picture, atlas frame, font and sound these screens ask for exists: nothing is logged.
+TEST_F(MenuFlowTest, MenuDailyRewardHelpAndAchievementsFindAllTheirAssets) {
+    g_CJ_KillNpc = 1;
+    LogCapture log;
+    h_.run(createMainMenuScene());
+    ASSERT_TRUE(h_.runUntil([] { return runningLayer<MeiRiLayer>() != nullptr; }, 5));
+    h_.tap(399, 210);
+    ASSERT_TRUE(h_.runUntil([] { return runningLayer<MeiRiLayer>() == nullptr; }, 120));
+    h_.step(170); // a whole streak cycle
+    h_.tap(700, 30);
+    h_.tap(700, 30);
+    h_.run(createHelpScene());
+    h_.step(2);
+    h_.run(createAchievementsScene());
+    h_.tap(668, 334);
+    h_.step(120);
+    h_.drag({300, 60}, {300, 460}, 8);
+    EXPECT_EQ(log.all(), "");
 }
 
 } // namespace

@@ -148,12 +148,12 @@ TEST_F(MenuLayerTest, StreaksFlyInA170FrameCycleWhileTheMenuWorks) {
     EXPECT_EQ(streakStarts().back(), eng::Vec2(-66, 460));
     ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 0; }, 200));
     EXPECT_EQ(streakStarts().back(), eng::Vec2(-466, 400));
-    saveShot(h_, "menu");
     ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 50; }, 200));
     EXPECT_EQ(streakStarts(), (std::vector<eng::Vec2>{{-466, 400}, {-266, 430}}))
         << "the cycle restarted; the first two streaks have flown and gone";
 
-    h_.step(10);
+    h_.step(15);
+    saveShot(h_, "menu-streak");
     ASSERT_FALSE(streakStarts().empty());
     h_.tap(kHelp);
     h_.step(1);
