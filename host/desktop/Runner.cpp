@@ -214,7 +214,6 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         tearDown();
         return 1;
     }
-    installStopSignals();
     for (int i = 0; i < o.frames && !director->hasEnded() && !stopRequested(); ++i) {
         director->mainLoop();
     }
@@ -234,6 +233,9 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
 } // namespace
 
 int runDesktop(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+    if (o.headless) {
+        installStopSignals(); // before SDL, which then leaves the signals to us
+    }
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }

@@ -201,11 +201,10 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
                   "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // The first start stores its defaults at once; then the loop runs.
+        // The first start stores its defaults at once (the handlers are in place by then).
         for (int i = 0; i < 3000 && !fs::exists(settings); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::kill(child, signal);
         int status = 0;
         pid_t ended = 0;
