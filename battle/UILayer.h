@@ -74,7 +74,7 @@ public:
     /// Shows the not-enough-coins pop-up on the battle scene.
     void createYvE_Font_TS();
     /// End of the pop-up's animation: removes the pop-up node.
-    void deleteYvE_Font_TS(eng::Node* popup);
+    static void deleteYvE_Font_TS(eng::Node* popup);
 
     /// True while the gun list is open (its panel's scale is not 0).
     bool isGunListOpen() const;
@@ -120,6 +120,7 @@ private:
     void stepCounts();
     void stepHealth();
     void stepArmour();
+    void showCountdown();
 
     void lowerShield();
     void raiseShield();
