@@ -6,6 +6,7 @@
 #include "engine/UserDefault.h"
 
 #include <cstdio>
+#include <vector>
 
 // ---- Progress, economy and equipment ----------------------------------------------------
 
@@ -218,15 +219,31 @@ void gSaveDataNbQiang_sui(int i) {
 
 // ---- The battle freeze --------------------------------------------------------------------
 
+namespace {
+
+// Freezes or unfreezes a node and its whole subtree (enemies, their sprites, flights, trails
+// and the effects inside the battle layer).
+void setSubtreePaused(eng::Node* node, bool paused) {
+    if (paused) {
+        node->pauseSchedulerAndActions();
+    } else {
+        node->resumeSchedulerAndActions();
+    }
+    for (eng::Node* child : std::vector<eng::Node*>(node->getChildren())) {
+        setSubtreePaused(child, paused);
+    }
+}
+
+} // namespace
+
 void pauseGameLayer() {
-    // Until the battle layer's enemy list exists, the battle layer in the slot is all there is.
     if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
-        layer->pauseSchedulerAndActions();
+        setSubtreePaused(layer, true);
     }
 }
 
 void resumeGameLayer() {
     if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
-        layer->resumeSchedulerAndActions();
+        setSubtreePaused(layer, false);
     }
 }

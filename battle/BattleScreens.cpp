@@ -22,10 +22,6 @@ eng::Layer* closingOverlay(const std::string& name) {
 
 } // namespace
 
-eng::Scene* createBattleScene() {
-    return sceneWith(PlaceholderScreen::create("GameScene (battle)"));
-}
-
 eng::Layer* createPauseScreen() {
     return closingOverlay("PauseLayer (pause screen)");
 }
