@@ -32,10 +32,6 @@ eng::Scene* createAchievementsScene() {
     return standInScene("ChengJiuDuiHuanLayer (achievements)", &createMainMenuScene);
 }
 
-eng::Scene* createLevelSelectScene() {
-    return standInScene("LevelLayer (level select)", &createArmoryScene);
-}
-
 eng::Scene* createArmoryScene() {
     return standInScene("EqutLayer (armory)", &createBattleScene);
 }

@@ -185,11 +185,23 @@ FadeIn* FadeIn::create(float duration) {
     return a;
 }
 
+void FadeIn::startWithTarget(Node* target) {
+    FadeTo::startWithTarget(target);
+    from_ = 0;
+    target->setOpacity(from_);
+}
+
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut();
     a->init(duration, 0);
     a->autorelease();
     return a;
+}
+
+void FadeOut::startWithTarget(Node* target) {
+    FadeTo::startWithTarget(target);
+    from_ = 255;
+    target->setOpacity(from_);
 }
 
 // --- Bézier ---------------------------------------------------------------------------

@@ -110,6 +110,11 @@ TEST_F(ActionTest, EndStates) {
          }},
         {"rotate to the short way", [] { return RotateTo::create(0.5f, 350.0f); }, 30,
          [](Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), -10.0f); }},
+        {"rotate to beyond a turn: one correction by 360",
+         [] { return RotateTo::create(0.9f, 1350.0f); }, 54,
+         [](Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 990.0f); }},
+        {"rotate to beyond a turn backwards", [] { return RotateTo::create(0.9f, -1350.0f); }, 54,
+         [](Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), -990.0f); }},
         {"fade out", [] { return FadeOut::create(0.5f); }, 30,
          [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
         {"scale by multiplies", [] { return ScaleBy::create(0.5f, 2.0f, 0.5f); }, 30,
@@ -136,6 +141,35 @@ TEST_F(ActionTest, EndStates) {
         h.step(1);
         EXPECT_EQ(node->numberOfRunningActions(), 0u) << "not finished on time";
         c.check(node);
+    }
+}
+
+// FadeIn and FadeOut run their whole range whatever the opacity they find: a FadeIn on a
+// new (opaque) sprite must start from transparent.
+TEST_F(ActionTest, FadeInAndOutRunTheWholeRangeFromAnyOpacity) {
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        uint8_t before;  // the node's opacity when the action is run
+        uint8_t atStart; // right after runAction, before any frame
+        uint8_t end;
+    } cases[] = {
+        {"fade in on an opaque node", [] { return FadeIn::create(1.0f); }, 255, 0, 255},
+        {"fade in from half", [] { return FadeIn::create(1.0f); }, 100, 0, 255},
+        {"fade out on a transparent node", [] { return FadeOut::create(1.0f); }, 0, 255, 0},
+        {"fade out from half", [] { return FadeOut::create(1.0f); }, 100, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->stopAllActions();
+        node->setOpacity(c.before);
+        node->runAction(c.make());
+        EXPECT_EQ(node->getOpacity(), c.atStart) << "no frame at the old opacity";
+        h.step(30);
+        EXPECT_NEAR(node->getOpacity(), 128, 1) << "half way";
+        h.step(30);
+        EXPECT_EQ(node->getOpacity(), c.end);
+        EXPECT_EQ(node->numberOfRunningActions(), 0u);
     }
 }
 
