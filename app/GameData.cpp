@@ -6,7 +6,6 @@
 #include "engine/UserDefault.h"
 
 #include <cstdio>
-#include <vector>
 
 // ---- Progress, economy and equipment ----------------------------------------------------
 
@@ -219,31 +218,15 @@ void gSaveDataNbQiang_sui(int i) {
 
 // ---- The battle freeze --------------------------------------------------------------------
 
-namespace {
-
-// Freezes or unfreezes a node and its whole subtree (enemies, their sprites, flights, trails
-// and the effects inside the battle layer).
-void setSubtreePaused(eng::Node* node, bool paused) {
-    if (paused) {
-        node->pauseSchedulerAndActions();
-    } else {
-        node->resumeSchedulerAndActions();
-    }
-    for (eng::Node* child : std::vector<eng::Node*>(node->getChildren())) {
-        setSubtreePaused(child, paused);
-    }
-}
-
-} // namespace
-
 void pauseGameLayer() {
     if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
-        setSubtreePaused(layer, true);
+        // The whole subtree: enemies, their sprites, flights, trails and the effects inside.
+        layer->pauseSchedulerAndActionsRecursive();
     }
 }
 
 void resumeGameLayer() {
     if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
-        setSubtreePaused(layer, false);
+        layer->resumeSchedulerAndActionsRecursive();
     }
 }
