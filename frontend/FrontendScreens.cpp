@@ -20,18 +20,6 @@ eng::Scene* standInScene(const char* name, Next next) {
 
 } // namespace
 
-eng::Scene* createMainMenuScene() {
-    return standInScene("MenuLayer (main menu)", &createLevelSelectScene);
-}
-
-eng::Scene* createHelpScene() {
-    return standInScene("HelpLayer (help)", &createMainMenuScene);
-}
-
-eng::Scene* createAchievementsScene() {
-    return standInScene("ChengJiuDuiHuanLayer (achievements)", &createMainMenuScene);
-}
-
 eng::Scene* createArmoryScene() {
     return standInScene("EqutLayer (armory)", &createBattleScene);
 }

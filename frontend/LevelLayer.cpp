@@ -306,7 +306,9 @@ int LevelLayer::starsOf(int k) const {
         return store()->getInteger(starKey(s, k), 0);
     }
     if (k == kLevels - 1 && levelOpenTable()[s][k] == 1) {
-        const bool nextOpen = s < kScenes - 1 ? levelOpenTable()[s + 1][0] == 1 : NvWangMoShi == 1;
+        // Any open level of the next scene counts: after a restart only its highest open
+        // level is marked, and the eighth's stars must not vanish with the restart.
+        const bool nextOpen = s < kScenes - 1 ? openLevelCount(s + 1) > 0 : NvWangMoShi == 1;
         if (nextOpen) {
             return store()->getInteger(starKey(s, k), 0);
         }

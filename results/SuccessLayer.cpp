@@ -56,7 +56,7 @@ constexpr eng::Vec2 kReplayStart{231, 168};
 constexpr eng::Vec2 kNextStart{552, 168};
 constexpr eng::Vec2 kReplayEnd{310, 100};
 constexpr eng::Vec2 kNextEnd{490, 100};
-constexpr float kScrewTurn = 1350; // degrees, in 0.9 s
+constexpr float kScrewTurn = 1350; // the end angle, degrees, reached in 0.9 s
 
 // Sound effects of this screen (sound/GameSound.h ids).
 constexpr int kSoundButton = 0;
@@ -315,8 +315,7 @@ void SuccessLayer::next9() {
             screw->setPosition(at);
             screw->setFlipX(at.x == kNextStart.x);
             addChild(screw);
-            // Turned by, not to: a turn "to" 1350° would take the short way (a quarter turn).
-            screw->runAction(eng::RotateBy::create(0.9f, kScrewTurn));
+            screw->runAction(eng::RotateTo::create(0.9f, kScrewTurn));
         }
     }
     struct Button {

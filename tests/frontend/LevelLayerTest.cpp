@@ -144,18 +144,37 @@ TEST(LevelLayerTest, OpensOnTheNewestSceneWithItsLocksOpenLevelsAndStars) {
 }
 
 TEST(LevelLayerTest, ACompletedSceneShowsAllItsLevelsAndTheEighthsStars) {
-    LevelSelect select({{"game_level_count", 2},
-                        {"g_GameSmlLevel2", 7},
-                        {"g_GameSmlLevel3", 0},
-                        {"xing11_count", 1},
-                        {"xing12_count", 2},
-                        {"xing17_count", 3},
-                        {"xing18_count", 2}});
-    select.engine.tap(kPreviousPanel);
-    select.engine.step(30);
-    EXPECT_EQ(g_GameLevel, 1);
-    EXPECT_EQ(select.openButtons(), "11111111");
-    EXPECT_EQ(select.stars(), (std::vector<int>{1, 2, 0, 0, 0, 0, 3, 2}));
+    struct Case {
+        const char* what;
+        int scenesDone;
+        int taps; // taps on the previous panel, from the newest scene
+        std::vector<int> stars;
+    };
+    const Case cases[] = {
+        {"the next scene is the newest", 2, 1, {1, 2, 0, 0, 0, 0, 3, 2}},
+        {"a later scene is the newest", 3, 2, {1, 2, 0, 0, 0, 0, 3, 2}},
+        {"the first scene, two scenes back", 2, 2, {3, 3, 3, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSelect select({{"game_level_count", c.scenesDone},
+                            {"g_GameSmlLevel1", 7},
+                            {"g_GameSmlLevel2", 7},
+                            {"g_GameSmlLevel3", c.scenesDone > 2 ? 7 : 0},
+                            {"g_GameSmlLevel4", 0},
+                            {"xing8_count", 1},
+                            {"xing11_count", 1},
+                            {"xing12_count", 2},
+                            {"xing17_count", 3},
+                            {"xing18_count", 2}});
+        for (int i = 0; i < c.taps; ++i) {
+            select.engine.tap(kPreviousPanel);
+            select.engine.step(30);
+        }
+        EXPECT_EQ(g_GameLevel, c.scenesDone - c.taps);
+        EXPECT_EQ(select.openButtons(), "11111111");
+        EXPECT_EQ(select.stars(), c.stars);
+    }
 }
 
 TEST(LevelLayerTest, TheFifthScenesEighthShowsItsStarsOnceTheSecondModeIsOpen) {
