@@ -32,10 +32,16 @@ void battleTakeBoughtGun(int gun) {
     if (scene == nullptr) {
         return;
     }
-    if (UILayer* old = hud()) {
+    eng::Ref<UILayer> old(hud());
+    UILayer* fresh = UILayer::creatUILayer(); // takes the Global slot
+    if (fresh != nullptr) {
+        // Nodes the battle put on the HUD (the boss bar an enemy refreshes) move over.
+        fresh->takeOverAddedNodes(old.get());
+    }
+    if (old) {
         old->removeFromParentAndCleanup(true);
     }
-    if (UILayer* fresh = UILayer::creatUILayer()) {
+    if (fresh != nullptr) {
         scene->addChild(fresh);
     }
 }

@@ -13,6 +13,7 @@
 #include "battle/GameLayer.h"
 #include "battle/GunTables.h"
 #include "battle/LevelTables.h"
+#include "battle/OverlayParts.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelBMFont.h"
 #include "engine/LayerColor.h"
@@ -168,35 +169,14 @@ std::string gunIconName(int gun) {
     return name;
 }
 
-/// A menu item showing the frames normal and pressed; a missing frame leaves an empty item.
 eng::MenuItem* button(const char* normal, const char* pressed, eng::MenuCallback callback) {
-    eng::Sprite* n = spriteOfFrame(normal);
-    eng::Sprite* p = spriteOfFrame(pressed);
-    if (n != nullptr && p != nullptr) {
-        return eng::MenuItemSprite::create(n, p, std::move(callback));
-    }
-    return eng::MenuItem::create(std::move(callback));
+    return battleFrameButton(normal, pressed, std::move(callback));
 }
 
 eng::MenuItemToggle* toggle(const char* off, const char* on, eng::MenuCallback callback) {
     eng::MenuItem* a = button(off, off, {});
     eng::MenuItem* b = button(on, on, {});
     return eng::MenuItemToggle::create(std::move(callback), {a, b});
-}
-
-/// A screen-wide invisible button: "npc_hpp_top.png" scaled by 1000 from the origin.
-eng::MenuItem* screenCatcher(eng::MenuCallback callback) {
-    eng::MenuItem* item = button("npc_hpp_top.png", "npc_hpp_top.png", std::move(callback));
-    item->setAnchorPoint(eng::Vec2(0, 0));
-    item->setPosition(eng::Vec2(0, 0));
-    item->setScale(1000);
-    if (auto* sprite = dynamic_cast<eng::MenuItemSprite*>(item)) {
-        sprite->getNormalImage()->setOpacity(0);
-        sprite->getSelectedImage()->setOpacity(0);
-    } else {
-        item->setContentSize(eng::Size(70, 12));
-    }
-    return item;
 }
 
 void setToggle(eng::MenuItemToggle* t, unsigned index) {
@@ -248,6 +228,7 @@ bool UILayer::init() {
     buildNumbers();
     buildGunList();
     buildTargetCounter();
+    ownChildren_ = getChildren();
     scheduleUpdate();
     setTouchEnabled(true);
     return true;
@@ -383,7 +364,7 @@ void UILayer::buildGunList() {
     addChild(gunListPanel);
 
     eng::Menu* catcher =
-        eng::Menu::create({screenCatcher(eng::menuCallback(this, &UILayer::onExitGunBG))});
+        eng::Menu::create({battleScreenCatcher(eng::menuCallback(this, &UILayer::onExitGunBG))});
     catcher->setPosition(eng::Vec2(0, 0));
     gunListPanel->addChild(catcher);
 
@@ -453,6 +434,24 @@ void UILayer::buildTargetCounter() {
         comboLabel->setPosition(eng::Vec2(650, 350));
         comboLabel->setVisible(g_GameCarom >= 1);
         addChild(comboLabel);
+    }
+}
+
+void UILayer::takeOverAddedNodes(UILayer* old) {
+    if (old == nullptr || old == this) {
+        return;
+    }
+    const std::vector<eng::Node*> children = old->getChildren();
+    for (eng::Node* child : children) {
+        if (std::find(old->ownChildren_.begin(), old->ownChildren_.end(), child) !=
+            old->ownChildren_.end()) {
+            continue;
+        }
+        eng::Ref<eng::Node> keep(child);
+        const int z = child->getZOrder();
+        const int tag = child->getTag();
+        old->removeChild(child, false);
+        addChild(child, z, tag);
     }
 }
 

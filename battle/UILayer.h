@@ -12,6 +12,7 @@
 #include "engine/Layer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 class LabelAtlas;
@@ -76,6 +77,10 @@ public:
     /// End of the pop-up's animation: removes the pop-up node.
     static void deleteYvE_Font_TS(eng::Node* popup);
 
+    /// Moves to this HUD the nodes that others added to `old` (the boss bar, coin pop-ups),
+    /// so that they outlive the HUD being replaced; the HUD's own elements stay.
+    void takeOverAddedNodes(UILayer* old);
+
     /// True while the gun list is open (its panel's scale is not 0).
     bool isGunListOpen() const;
     /// Scales the gun list panel to 0 in 0.2 s (the caller resumes the battle).
@@ -125,4 +130,6 @@ private:
     void lowerShield();
     void raiseShield();
     void showGun(int gun);
+
+    std::vector<eng::Node*> ownChildren_; // the HUD's own elements, recorded by init
 };
