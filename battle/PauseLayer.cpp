@@ -24,11 +24,6 @@ constexpr eng::Vec2 kMenuPos(650, 170);
 
 PauseLayer::PauseLayer() {
     Singleton<Global>::instance()->pauseLayer = this;
-    eng::Director* director = eng::Director::getInstance();
-    if (eng::Layer* battle = Singleton<Global>::instance()->gameLayer) {
-        battleWasPaused_ = director->getScheduler()->isTargetPaused(battle);
-    }
-    director->pause();
 }
 
 PauseLayer::~PauseLayer() {
@@ -62,6 +57,12 @@ bool PauseLayer::init() {
 
     setKeypadEnabled(true);
     scheduleUpdate();
+    // Last, so that a pause screen that fails to build leaves the director running.
+    eng::Director* director = eng::Director::getInstance();
+    if (eng::Layer* battle = Singleton<Global>::instance()->gameLayer) {
+        battleWasPaused_ = director->getScheduler()->isTargetPaused(battle);
+    }
+    director->pause();
     return true;
 }
 

@@ -16,7 +16,7 @@ class Object;
 class PauseLayer : public eng::Layer {
 public:
     /// Prefer creatPauseLayer; public so that createAutoreleased<T>() can build it. Stores
-    /// itself in `Global::pauseLayer` and pauses the director.
+    /// itself in `Global::pauseLayer`; its set-up pauses the director.
     PauseLayer();
     /// Clears `Global::pauseLayer` if it still points here.
     ~PauseLayer() override;
