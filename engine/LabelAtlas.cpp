@@ -8,7 +8,9 @@ namespace eng {
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile,
                                int itemWidth, int itemHeight, char startChar) {
     auto* label = new LabelAtlas();
-    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
+    // Without its map the label would show nothing: null (the texture cache logged the file).
+    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar) ||
+        !label->getTexture()) {
         delete label;
         return nullptr;
     }

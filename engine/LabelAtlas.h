@@ -15,8 +15,9 @@ namespace eng {
 class LabelAtlas : public Node {
 public:
     /// A label (autoreleased) of text with the map image charMapFile, cells of itemWidth x
-    /// itemHeight texels and the character of the first cell. A missing image is logged
-    /// (by the texture cache) and the label draws nothing but keeps its size.
+    /// itemHeight texels and the character of the first cell; null when the image is missing
+    /// (logged once by the texture cache). initWithString with a missing image gives a label
+    /// that draws nothing but keeps its size.
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile,
                               int itemWidth, int itemHeight, char startChar);
 

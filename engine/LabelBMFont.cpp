@@ -92,7 +92,9 @@ std::vector<std::uint32_t> codePoints(const std::string& s) {
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile,
                                  TextHAlignment alignment) {
     auto* label = new LabelBMFont();
-    if (!label->initWithString(text, fntFile, alignment)) {
+    // A label without its font would show nothing: the caller gets null (the loader logged
+    // the file once).
+    if (!label->initWithString(text, fntFile, alignment) || !label->hasFont()) {
         delete label;
         return nullptr;
     }

@@ -15,11 +15,12 @@ class Texture2D;
 /// A text drawn with a bitmap font (an AngelCode .fnt file and its page images, any number
 /// of pages), glyphs placed and kerned as the file says. The content size is the text's:
 /// the widest line by the font's line height times the lines; the anchor is the centre.
-/// Colour and opacity tint the glyphs. A font that cannot be loaded is logged once and the
-/// label draws nothing (it still takes texts, so callers that change it later go on).
+/// Colour and opacity tint the glyphs. A font that cannot be loaded is logged once; create()
+/// then gives null, a label set up by initWithString draws nothing (but takes texts).
 class LabelBMFont : public Node {
 public:
-    /// A label (autoreleased) showing text (UTF-8; '\n' breaks lines) in the font file.
+    /// A label (autoreleased) showing text (UTF-8; '\n' breaks lines) in the font file; null
+    /// when the font cannot be used.
     static LabelBMFont* create(const std::string& text, const std::string& fntFile,
                                TextHAlignment alignment = TextHAlignment::Left);
 

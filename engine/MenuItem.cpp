@@ -27,8 +27,8 @@ bool MenuItem::initWithCallback(MenuCallback callback) {
 
 void MenuItem::activate() {
     if (enabled_ && callback_) {
-        // The callback may remove this item (and its menu) from the scene.
-        Ref<MenuItem> keep(this);
+        // The callback may remove this item, its menu or the layer holding it from the scene.
+        KeepBranchAlive keep(this);
         MenuCallback callback = callback_;
         callback(this);
     }

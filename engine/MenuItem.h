@@ -9,10 +9,14 @@ namespace eng {
 /// What a menu item calls when it is activated; the argument is the item (the sender).
 using MenuCallback = std::function<void(Object* sender)>;
 
-/// A menu callback calling obj->fn(sender). obj is not retained: it must outlive the item
-/// (it is usually the layer that holds the menu).
+/// A menu callback calling obj->fn(sender). obj is not retained by the callback: it must
+/// outlive the item (it is usually the layer that holds the menu); during the call it is kept
+/// alive, so the call may remove it.
 template <class T> MenuCallback menuCallback(T* obj, void (T::*fn)(Object*)) {
-    return [obj, fn](Object* sender) { (obj->*fn)(sender); };
+    return [obj, fn](Object* sender) {
+        KeepObjectAlive<T> keep(obj);
+        (obj->*fn)(sender);
+    };
 }
 
 /// A button of a Menu: a node that the menu highlights (selected) while a finger rests on
@@ -26,7 +30,8 @@ public:
     /// Sets the item up; false on failure.
     bool initWithCallback(MenuCallback callback);
 
-    /// Calls the callback with this item as the sender, when enabled.
+    /// Calls the callback with this item as the sender, when enabled. The item and its
+    /// ancestors stay alive during the call (it may remove the menu or the layer holding it).
     virtual void activate();
     /// The finger is on the item.
     virtual void selected();

@@ -84,7 +84,9 @@ void MotionStreak::draw(Renderer& renderer) {
     }
     Color3B c = getDisplayedColor();
     const float opacity = static_cast<float>(getDisplayedOpacity());
-    const float half = stroke_ / 2;
+    // The points are in the parent's space, but the stroke width follows the streak's own
+    // scale (the mean of both factors when they differ).
+    const float half = stroke_ * std::sqrt(std::abs(getScaleX() * getScaleY())) / 2;
     vertices_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         Vec2 prev = points_[i == 0 ? 0 : i - 1].pos;

@@ -2,6 +2,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 #include "engine/actions/Action.h"
@@ -174,8 +175,8 @@ void Node::addChild(Node* child, int z) {
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    assert(child && "addChild(null): the child failed to be created (check the log)");
     if (!child) {
+        log("addChild: no child to add (it failed to be created; see above), ignored");
         return;
     }
     assert(!child->parent_ && "addChild: the node already has a parent; remove it first");
@@ -292,8 +293,10 @@ void Node::reorderChild(Node* child, int z) {
 
 void Node::onEnter() {
     running_ = true;
-    scheduler_->resumeTarget(this);
-    actionManager_->resumeTarget(this);
+    if (!paused_) {
+        scheduler_->resumeTarget(this);
+        actionManager_->resumeTarget(this);
+    }
     ChildSnapshot snapshot(children_);
     for (Node* child : snapshot.nodes) {
         if (child->parent_ == this && !child->running_) {
@@ -407,7 +410,12 @@ Rect Node::boundingBox() const {
 // --- time ---------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
+    // The scheduler keeps this node alive during the call; the parent is kept here, so that
+    // the update may take its parent off the stage.
+    scheduler_->scheduleUpdate(this, priority, !running_ || paused_, [this](float dt) {
+        Ref<Node> parent(parent_);
+        update(dt);
+    });
 }
 
 void Node::unscheduleUpdate() {
@@ -418,7 +426,12 @@ void Node::update(float) {}
 
 void Node::schedule(const std::string& key, SchedulerFunc fn, float interval, unsigned repeat,
                     float delay) {
-    scheduler_->schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
+    auto guarded = [this, fn = std::move(fn)](float dt) {
+        Ref<Node> parent(parent_); // see scheduleUpdateWithPriority
+        fn(dt);
+    };
+    scheduler_->schedule(this, key, std::move(guarded), interval, repeat, delay,
+                         !running_ || paused_);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -434,21 +447,40 @@ void Node::unscheduleAllSelectors() {
 }
 
 void Node::pauseSchedulerAndActions() {
+    paused_ = true;
     scheduler_->pauseTarget(this);
     actionManager_->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
-    scheduler_->resumeTarget(this);
-    actionManager_->resumeTarget(this);
+    paused_ = false;
+    // Off the stage everything stays frozen until onEnter.
+    if (running_) {
+        scheduler_->resumeTarget(this);
+        actionManager_->resumeTarget(this);
+    }
+}
+
+void Node::pauseSchedulerAndActionsRecursive() {
+    pauseSchedulerAndActions();
+    for (Node* child : children_) {
+        child->pauseSchedulerAndActionsRecursive();
+    }
+}
+
+void Node::resumeSchedulerAndActionsRecursive() {
+    resumeSchedulerAndActions();
+    for (Node* child : children_) {
+        child->resumeSchedulerAndActionsRecursive();
+    }
 }
 
 Action* Node::runAction(Action* action) {
-    assert(action && "runAction(null): the action failed to be created");
     if (!action) {
+        log("runAction: no action to run (it failed to be created; see above), ignored");
         return nullptr;
     }
-    actionManager_->addAction(action, this, !running_ || scheduler_->isTargetPaused(this));
+    actionManager_->addAction(action, this, !running_ || paused_);
     return action;
 }
 
@@ -470,6 +502,21 @@ Action* Node::getActionByTag(int tag) const {
 
 unsigned Node::numberOfRunningActions() const {
     return actionManager_->numberOfRunningActionsInTarget(const_cast<Node*>(this));
+}
+
+// --- keep-alive -----------------------------------------------------------------------
+
+KeepBranchAlive::KeepBranchAlive(Node* node) {
+    for (Node* n = node; n; n = n->getParent()) {
+        n->retain();
+        held_.push_back(n);
+    }
+}
+
+KeepBranchAlive::~KeepBranchAlive() {
+    for (Node* n : held_) {
+        n->release();
+    }
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -104,7 +105,8 @@ public:
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // --- tree -----------------------------------------------------------------------
-    /// Adds child (retained) at z 0, or the given z and tag. The child must have no parent.
+    /// Adds child (retained) at z 0, or the given z and tag. The child must have no parent. A
+    /// null child (one that failed to be created) is logged and ignored.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
@@ -209,12 +211,20 @@ public:
     /// Stops every timer and the update of this node.
     void unscheduleAllSelectors();
 
-    /// Freezes this node's timers, update and actions (not its children's).
+    /// Freezes this node's timers, update and actions (not its children's). They stay frozen
+    /// while the node leaves and enters the stage, until resumed; they keep their elapsed time.
     void pauseSchedulerAndActions();
-    /// Unfreezes them.
+    /// Unfreezes them (they run again once the node is on the stage).
     void resumeSchedulerAndActions();
+    /// Freezes the timers, updates and actions of this node and of all its descendants.
+    void pauseSchedulerAndActionsRecursive();
+    /// Unfreezes those of this node and of all its descendants (also those paused one by one).
+    void resumeSchedulerAndActionsRecursive();
+    /// True between pauseSchedulerAndActions and resumeSchedulerAndActions.
+    bool isSchedulerAndActionsPaused() const { return paused_; }
 
-    /// Runs an action on this node (the action manager takes a reference); returns it.
+    /// Runs an action on this node (the action manager takes a reference); returns it. A null
+    /// action is logged and ignored (returns null).
     Action* runAction(Action* action);
     /// Stops every action of this node (not of its children).
     void stopAllActions();
@@ -254,6 +264,7 @@ private:
     bool visible_ = true;
     bool ignoreAnchor_ = false;
     bool running_ = false;
+    bool paused_ = false; // paused by the owner, not by leaving the stage
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool detaching_ = false; // between the start and the end of its removal from the parent
@@ -272,6 +283,44 @@ private:
 
     Scheduler* scheduler_;
     ActionManager* actionManager_;
+};
+
+/// While it lives, holds a reference to a node and to each of its ancestors, so that a
+/// call-back may remove (and so release) its node or a parent of it and still return safely.
+class KeepBranchAlive {
+public:
+    explicit KeepBranchAlive(Node* node);
+    ~KeepBranchAlive();
+    KeepBranchAlive(const KeepBranchAlive&) = delete;
+    KeepBranchAlive& operator=(const KeepBranchAlive&) = delete;
+
+private:
+    std::vector<Node*> held_;
+};
+
+/// Holds a reference to obj for its lifetime when T is an Object (a call-back's receiver);
+/// does nothing for other types.
+template <class T> class KeepObjectAlive {
+public:
+    explicit KeepObjectAlive(T* obj) : obj_(obj) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            if (obj_) {
+                obj_->retain();
+            }
+        }
+    }
+    ~KeepObjectAlive() {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            if (obj_) {
+                obj_->release();
+            }
+        }
+    }
+    KeepObjectAlive(const KeepObjectAlive&) = delete;
+    KeepObjectAlive& operator=(const KeepObjectAlive&) = delete;
+
+private:
+    T* obj_;
 };
 
 } // namespace eng

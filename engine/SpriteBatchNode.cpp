@@ -7,7 +7,9 @@
 namespace eng {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile, unsigned capacity) {
-    return createWithTexture(TextureCache::getInstance()->addImage(imageFile), capacity);
+    // A missing image (logged once by the texture cache) gives no batch.
+    Texture2D* texture = TextureCache::getInstance()->addImage(imageFile);
+    return texture ? createWithTexture(texture, capacity) : nullptr;
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {

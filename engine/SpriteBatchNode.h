@@ -9,11 +9,12 @@ namespace eng {
 
 /// A parent of sprites that all show one texture, so that the renderer sends them to the
 /// device in one batch. A child with another texture (or no sprite) is still added and drawn,
-/// but logged once: it splits the batch. Holds its texture (null when the image is missing,
-/// which the texture cache logs).
+/// but logged once: it splits the batch. Holds its texture (null only when made with
+/// a null texture).
 class SpriteBatchNode : public Node {
 public:
     /// A batch (autoreleased) for an image file; capacity is a hint of the number of sprites.
+    /// Null when the image is missing.
     static SpriteBatchNode* create(const std::string& imageFile, unsigned capacity = 29);
     /// A batch for a texture (may be null).
     static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = 29);

@@ -173,6 +173,16 @@ void TouchDispatcher::applyPending() {
 void TouchDispatcher::dispatch(Phase phase, Touch* touch) {
     ++dispatching_;
     touch->retain();
+    if (!dispatchTargeted(phase, touch)) {
+        dispatchStandard(phase, TouchSet{touch});
+    }
+    touch->release();
+    if (--dispatching_ == 0) {
+        applyPending();
+    }
+}
+
+bool TouchDispatcher::dispatchTargeted(Phase phase, Touch* touch) {
     bool swallowed = false;
     // Handlers hold a reference while registered; hold one more during their call so that a
     // handler removing itself (and its owner) survives until it returns.
@@ -215,38 +225,35 @@ void TouchDispatcher::dispatch(Phase phase, Touch* touch) {
             h->object->release();
         }
     }
-    if (!swallowed) {
-        TouchSet set{touch};
-        for (std::size_t i = 0; i < standard_.size(); ++i) {
-            Handler* h = standard_[i];
-            if (!h->alive) {
-                continue;
-            }
-            if (h->object) {
-                h->object->retain();
-            }
-            switch (phase) {
-            case Phase::Began:
-                h->standard->touchesBegan(set);
-                break;
-            case Phase::Moved:
-                h->standard->touchesMoved(set);
-                break;
-            case Phase::Ended:
-                h->standard->touchesEnded(set);
-                break;
-            case Phase::Cancelled:
-                h->standard->touchesCancelled(set);
-                break;
-            }
-            if (h->object) {
-                h->object->release();
-            }
+    return swallowed;
+}
+
+void TouchDispatcher::dispatchStandard(Phase phase, const TouchSet& set) {
+    for (std::size_t i = 0; i < standard_.size(); ++i) {
+        Handler* h = standard_[i];
+        if (!h->alive) {
+            continue;
         }
-    }
-    touch->release();
-    if (--dispatching_ == 0) {
-        applyPending();
+        if (h->object) {
+            h->object->retain();
+        }
+        switch (phase) {
+        case Phase::Began:
+            h->standard->touchesBegan(set);
+            break;
+        case Phase::Moved:
+            h->standard->touchesMoved(set);
+            break;
+        case Phase::Ended:
+            h->standard->touchesEnded(set);
+            break;
+        case Phase::Cancelled:
+            h->standard->touchesCancelled(set);
+            break;
+        }
+        if (h->object) {
+            h->object->release();
+        }
     }
 }
 
@@ -277,6 +284,46 @@ void TouchDispatcher::touchMoved(int id, const Vec2& location) {
     Touch* touch = *it;
     touch->setLocation(location);
     dispatch(Phase::Moved, touch);
+}
+
+void TouchDispatcher::touchesMoved(const std::vector<std::pair<int, Vec2>>& moves) {
+    if (!enabled_) {
+        return;
+    }
+    // The touches of this event, each once, at its last location.
+    std::vector<std::pair<Ref<Touch>, Vec2>> moved;
+    for (const auto& [id, location] : moves) {
+        auto it = findTouch(id);
+        if (it == touches_.end()) {
+            continue;
+        }
+        auto same = std::find_if(moved.begin(), moved.end(),
+                                 [&](const auto& m) { return m.first.get() == *it; });
+        if (same != moved.end()) {
+            same->second = location;
+        } else {
+            moved.emplace_back(*it, location);
+        }
+    }
+    if (moved.empty()) {
+        return;
+    }
+    ++dispatching_;
+    for (auto& [touch, location] : moved) {
+        touch->setLocation(location);
+    }
+    TouchSet unswallowed;
+    for (auto& [touch, location] : moved) {
+        if (!dispatchTargeted(Phase::Moved, touch.get())) {
+            unswallowed.push_back(touch.get());
+        }
+    }
+    if (!unswallowed.empty()) {
+        dispatchStandard(Phase::Moved, unswallowed);
+    }
+    if (--dispatching_ == 0) {
+        applyPending();
+    }
 }
 
 void TouchDispatcher::touchEnded(int id, const Vec2& location) {

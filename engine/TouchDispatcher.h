@@ -2,6 +2,7 @@
 
 #include "engine/Touch.h"
 
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -58,8 +59,13 @@ public:
 
     /// A finger went down at a design-space point.
     void touchBegan(int id, const Vec2& location);
-    /// A finger moved.
+    /// A finger moved (an event moving one finger).
     void touchMoved(int id, const Vec2& location);
+    /// Fingers moved in one input event: (id, design-space location) each. Targeted handlers
+    /// get a move per touch they claimed; standard handlers get the touches no handler
+    /// swallowed as one set. Unknown ids are ignored; an id given twice moves once, to its last
+    /// location.
+    void touchesMoved(const std::vector<std::pair<int, Vec2>>& moves);
     /// A finger went up.
     void touchEnded(int id, const Vec2& location);
     /// The system took the touch away.
@@ -73,6 +79,9 @@ private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     struct Handler;
     void dispatch(Phase phase, Touch* touch);
+    /// Offers the touch to the targeted handlers; true when one swallowed it.
+    bool dispatchTargeted(Phase phase, Touch* touch);
+    void dispatchStandard(Phase phase, const TouchSet& touches);
     void insert(Handler* h);
     void remove(std::vector<Handler*>& list, const void* d);
     void applyPending();

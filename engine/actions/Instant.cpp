@@ -61,8 +61,10 @@ bool CallFunc::init(std::function<void(Node*)> fn) {
 
 void CallFunc::update(float) {
     if (fn_) {
-        // Copy: the call may stop (and release) this action.
+        // Copy: the call may stop (and release) this action. The call may also take the
+        // node or a parent off the stage.
         auto fn = fn_;
+        KeepBranchAlive keep(target_);
         fn(target_);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/Node.h"
 #include "engine/actions/Action.h"
 
 #include <functional>
@@ -49,7 +50,9 @@ private:
     bool cleanup_ = true;
 };
 
-/// Calls a function once; the node the action runs on is passed as the sender.
+/// Calls a function once; the node the action runs on is passed as the sender. During the
+/// call the node and its ancestors (and an object whose method is called, when it is an
+/// Object) are kept alive, so the call may remove and release them.
 class CallFunc : public ActionInstant {
 public:
     /// Calls fn(target).
@@ -58,12 +61,17 @@ public:
     static CallFunc* create(std::function<void()> fn);
     /// Calls (object->*method)(target); object is not owned.
     template <class T> static CallFunc* create(T* object, void (T::*method)(Node*)) {
-        return create(
-            std::function<void(Node*)>([object, method](Node* n) { (object->*method)(n); }));
+        return create(std::function<void(Node*)>([object, method](Node* n) {
+            KeepObjectAlive<T> keep(object);
+            (object->*method)(n);
+        }));
     }
     /// Calls (object->*method)(); object is not owned.
     template <class T> static CallFunc* create(T* object, void (T::*method)()) {
-        return create(std::function<void(Node*)>([object, method](Node*) { (object->*method)(); }));
+        return create(std::function<void(Node*)>([object, method](Node*) {
+            KeepObjectAlive<T> keep(object);
+            (object->*method)();
+        }));
     }
     bool init(std::function<void(Node*)> fn);
     void update(float t) override;

@@ -60,7 +60,10 @@ public:
     void startWithTarget(Node* target) override;
 };
 
-/// Rotates to an angle (degrees, clockwise) the short way round.
+/// Rotates to an angle (degrees, clockwise). The turn is the end angle minus the current
+/// rotation (taken modulo 360), corrected once by 360 degrees when it lies beyond +-180: the
+/// short way for end angles within +-180. End angles further out are not reduced first, so
+/// RotateTo(0.9, 1350) from 0 turns by 990 degrees and ends at 990.
 class RotateTo : public ActionInterval {
 public:
     /// A new action (autoreleased); run it with Node::runAction.
@@ -99,18 +102,20 @@ protected:
     uint8_t to_ = 255, from_ = 255;
 };
 
-/// Fades from the node's opacity to 255.
+/// Fades from 0 to 255, whatever the node's opacity at start (set to 0 when it starts).
 class FadeIn : public FadeTo {
 public:
     /// A new action (autoreleased); run it with Node::runAction.
     static FadeIn* create(float duration);
+    void startWithTarget(Node* target) override;
 };
 
-/// Fades from the node's opacity to 0.
+/// Fades from 255 to 0, whatever the node's opacity at start (set to 255 when it starts).
 class FadeOut : public FadeTo {
 public:
     /// A new action (autoreleased); run it with Node::runAction.
     static FadeOut* create(float duration);
+    void startWithTarget(Node* target) override;
 };
 
 /// A cubic Bézier path: two control points and an end point.
@@ -215,7 +220,8 @@ private:
     unsigned completed_ = 0;
 };
 
-/// Runs an interval action again and again until stopped.
+/// Runs an interval action again and again until stopped. The time past the end of a round
+/// goes into the next, so the period holds; a long step plays every round it covers.
 class RepeatForever : public Action {
 public:
     /// A new action (autoreleased); run it with Node::runAction.

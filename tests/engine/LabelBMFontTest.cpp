@@ -92,21 +92,25 @@ TEST_F(LabelBMFontTest, TextColourAndContentSizeFollow) {
     EXPECT_NE(log.lines[0].find("U+005A"), std::string::npos) << log.lines[0];
 }
 
-TEST_F(LabelBMFontTest, UnusableFontsLogOnceAndDrawNothing) {
+TEST_F(LabelBMFontTest, UnusableFontsLogOnceAndGiveNoLabel) {
     std::ofstream(h.dataDir() + "fonts/bad.fnt") << "info face=x\nchar id=65\n";
     std::ofstream(h.dataDir() + "fonts/nopage.fnt")
         << "common lineHeight=10\npage id=0 file=\"gone.png\"\n";
     for (const char* file : {"fonts/none.fnt", "fonts/bad.fnt", "fonts/nopage.fnt"}) {
         LogCapture log;
-        eng::LabelBMFont* label = eng::LabelBMFont::create("123", file);
-        ASSERT_NE(label, nullptr) << file;
+        EXPECT_EQ(eng::LabelBMFont::create("123", file), nullptr) << file;
+        EXPECT_GE(log.lines.size(), 1u) << file;
+        EXPECT_LE(log.lines.size(), 2u) << file; // the cache's line for a missing page, and ours
+        EXPECT_EQ(eng::LabelBMFont::create("7", file), nullptr) << file;
+        EXPECT_LE(log.lines.size(), 2u) << file << ": logged again";
+        // Set up by hand, the label takes texts and draws nothing.
+        struct HandMade : eng::LabelBMFont {};
+        auto* label = new HandMade();
+        EXPECT_TRUE(label->initWithString("123", file, eng::TextHAlignment::Left));
         EXPECT_FALSE(label->hasFont());
         EXPECT_EQ(label->getContentSize(), eng::Size());
         label->setString("456");
         EXPECT_EQ(label->getString(), "456");
-        EXPECT_GE(log.lines.size(), 1u) << file;
-        EXPECT_LE(log.lines.size(), 2u) << file; // the cache's line for a missing page, and ours
-        eng::LabelBMFont::create("7", file);
-        EXPECT_LE(log.lines.size(), 2u) << file << ": logged again";
+        label->release();
     }
 }

@@ -30,3 +30,28 @@ TEST(MotionStreak, FollowsTheNodeAndFades) {
     EXPECT_LE(streak->getPointCount(), 1u);
     EXPECT_LT(h.frame().pixelAtDesign(400, 240).r, 30);
 }
+
+// The stroke width follows the streak's own scale; the path stays where the node goes.
+TEST(MotionStreak, StrokeWidthFollowsItsScale) {
+    struct Case {
+        float scaleX, scaleY;
+        float edge; // half the drawn width
+    } cases[] = {{1, 1, 10}, {2, 2, 20}, {0.5f, 0.5f, 5}, {-2, 2, 20}, {4, 1, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scaleX << " x " << c.scaleY);
+        bulwark::test::Headless h;
+        eng::MotionStreak* streak = eng::MotionStreak::create(
+            1.0f, 4, 20, eng::colors::red, static_cast<eng::Texture2D*>(nullptr));
+        streak->setScale(c.scaleX, c.scaleY);
+        streak->setPosition(100, 240);
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(streak);
+        streak->runAction(eng::MoveTo::create(0.2f, eng::Vec2(700, 240)));
+        h.run(scene);
+        h.step(15);
+        eng::Image img = h.frame();
+        EXPECT_GT(img.pixelAtDesign(400, 240).r, 100) << "on the path";
+        EXPECT_GT(img.pixelAtDesign(400, 240 + c.edge - 2).r, 100) << "inside the stroke";
+        EXPECT_LT(img.pixelAtDesign(400, 240 + c.edge + 2).r, 30) << "outside the stroke";
+    }
+}

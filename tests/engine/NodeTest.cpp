@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace eng;
 using namespace bulwark::test;
 
@@ -60,6 +62,108 @@ TEST_F(NodeTest, RemovalWithCleanupStopsTheChildsActions) {
     h.step(30);
     EXPECT_FLOAT_EQ(b->getPositionX(), 60.0f);
     EXPECT_FLOAT_EQ(grandchild->getPositionX(), 60.0f);
+}
+
+// What a node records of its own timers, update and actions.
+class Busy : public Node {
+public:
+    void start() {
+        scheduleUpdate();
+        schedule(
+            "tick", [this](float) { ++ticks; }, 0.25f);
+        runAction(MoveBy::create(1.0f, {60, 0}));
+    }
+    void update(float) override { ++updates; }
+    int updates = 0;
+    int ticks = 0;
+};
+
+// A pause the owner asked for holds until the owner lifts it, whenever the node enters or
+// leaves the stage.
+TEST_F(NodeTest, PauseHoldsAcrossEnteringAndLeavingTheStage) {
+    struct Case {
+        const char* name;
+        std::function<void(Busy*)> pauseAndPlace; // ends with the node on the stage, paused
+    } cases[] = {
+        {"paused before it enters",
+         [this](Busy* n) {
+             n->pauseSchedulerAndActions();
+             scene->addChild(n);
+         }},
+        {"paused, then off the stage and back",
+         [this](Busy* n) {
+             scene->addChild(n);
+             n->pauseSchedulerAndActions();
+             Ref<Busy> keep(n);
+             scene->removeChild(n, false);
+             scene->addChild(n);
+         }},
+        {"paused inside a parent that enters",
+         [this](Busy* n) {
+             Node* parent = Node::create();
+             parent->addChild(n);
+             n->pauseSchedulerAndActions();
+             scene->addChild(parent);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* n = createAutoreleased<Busy>();
+        n->start();
+        c.pauseAndPlace(n);
+        ASSERT_TRUE(n->isRunning());
+        h.step(60);
+        EXPECT_EQ(n->updates, 0);
+        EXPECT_EQ(n->ticks, 0);
+        EXPECT_EQ(n->getPositionX(), 0.0f);
+        n->resumeSchedulerAndActions();
+        h.step(60);
+        EXPECT_EQ(n->updates, 60);
+        EXPECT_EQ(n->ticks, 4);
+        EXPECT_EQ(n->getPositionX(), 60.0f);
+        scene->removeAllChildren();
+    }
+}
+
+// Freezing a subtree freezes every descendant's timers, updates and actions (the enemies'
+// child sprites in a frozen battle) and leaves the rest of the scene running; resuming goes
+// on exactly where each one stopped.
+TEST_F(NodeTest, PausingASubtreeFreezesEveryDescendantUntilResumed) {
+    auto* root = createAutoreleased<Busy>();
+    auto* child = createAutoreleased<Busy>();
+    auto* grandchild = createAutoreleased<Busy>();
+    auto* outside = createAutoreleased<Busy>();
+    root->addChild(child);
+    child->addChild(grandchild);
+    scene->addChild(root);
+    scene->addChild(outside);
+    Busy* subtree[] = {root, child, grandchild};
+    for (Busy* n : {root, child, grandchild, outside}) {
+        n->start();
+    }
+    h.step(20);
+    root->pauseSchedulerAndActionsRecursive();
+    h.step(100);
+    for (Busy* n : subtree) {
+        EXPECT_EQ(n->updates, 20);
+        EXPECT_EQ(n->ticks, 1);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 20.0f);
+        EXPECT_TRUE(n->isSchedulerAndActionsPaused());
+    }
+    EXPECT_EQ(outside->updates, 120) << "the rest of the scene runs on";
+    EXPECT_EQ(outside->getPositionX(), 60.0f);
+    root->resumeSchedulerAndActionsRecursive();
+    h.step(39);
+    for (Busy* n : subtree) {
+        EXPECT_LT(n->getPositionX(), 60.0f) << "arrived early: time ran while frozen";
+        EXPECT_EQ(n->ticks, 3);
+    }
+    h.step(1);
+    for (Busy* n : subtree) {
+        EXPECT_EQ(n->updates, 60);
+        EXPECT_EQ(n->ticks, 4) << "timers keep their elapsed time";
+        EXPECT_EQ(n->getPositionX(), 60.0f) << "actions keep their elapsed time";
+    }
 }
 
 TEST_F(NodeTest, ChildrenByTagAndRunningFlag) {

@@ -41,6 +41,13 @@ public:
     void touchesBegan(const TouchSet& s) override {
         g_log.push_back(name_ + " began x" + std::to_string(s.size()));
     }
+    void touchesMoved(const TouchSet& s) override {
+        std::string ids;
+        for (const Touch* t : s) {
+            ids += " " + std::to_string(t->getId());
+        }
+        g_log.push_back(name_ + " moved" + ids);
+    }
     void touchesEnded(const TouchSet& s) override {
         g_log.push_back(name_ + " ended x" + std::to_string(s.size()));
     }
@@ -89,6 +96,71 @@ TEST_F(TouchTest, OnlyTheClaimerSeesMovesAndTheEnd) {
     h.touchDown({1, 1}, 3);
     Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
     EXPECT_EQ(g_log.back(), "taker cancelled");
+    d->removeAllDelegates();
+}
+
+// Fingers moving in one input event reach standard handlers as one set, as a phone delivers
+// them; a targeted handler gets the finger it swallows alone; down and up stay per finger.
+TEST_F(TouchTest, MovesOfOneEventArriveAsOneSet) {
+    struct TakesFinger2 : TargetedTouchDelegate {
+        bool touchBegan(Touch* t) override { return t->getId() == 2; }
+        void touchMoved(Touch* t) override {
+            g_log.push_back("taker moved " + std::to_string(t->getId()));
+        }
+    } taker;
+    Multi multi("multi");
+    d->addStandardDelegate(&multi, 0);
+    d->addTargetedDelegate(&taker, 0, true);
+    for (int id : {1, 2, 3}) {
+        d->touchBegan(id, {10.0f * id, 10});
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Vec2>> moves; // one input event
+        std::vector<std::string> log;
+    } cases[] = {
+        {"three fingers, one swallowed, one unknown",
+         {{1, {11, 20}}, {2, {21, 20}}, {3, {31, 20}}, {9, {0, 0}}},
+         {"taker moved 2", "multi moved 1 3"}},
+        {"one finger given twice moves once, to its last place",
+         {{1, {12, 30}}, {1, {13, 40}}},
+         {"multi moved 1"}},
+        {"only the swallowed finger", {{2, {22, 20}}}, {"taker moved 2"}},
+        {"nothing known", {{8, {0, 0}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        d->touchesMoved(c.moves);
+        EXPECT_EQ(g_log, c.log);
+    }
+    g_log.clear();
+    d->touchMoved(3, {33, 20}); // the one-finger form still works
+    d->touchEnded(1, {13, 40});
+    d->touchEnded(3, {33, 20});
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"multi moved 3", "multi ended x1", "multi ended x1"}));
+    d->cancelAllTouches();
+    d->removeAllDelegates();
+}
+
+// The location and previous location after a batched move.
+TEST_F(TouchTest, BatchedMoveKeepsThePreviousLocation) {
+    struct Keeper : StandardTouchDelegate {
+        void touchesMoved(const TouchSet& s) override {
+            for (const Touch* t : s) {
+                seen.emplace_back(t->getPreviousLocation(), t->getLocation());
+            }
+        }
+        std::vector<std::pair<Vec2, Vec2>> seen;
+    } keeper;
+    d->addStandardDelegate(&keeper, 0);
+    d->touchBegan(4, {1, 1});
+    d->touchesMoved({{4, {5, 5}}, {4, {9, 9}}});
+    ASSERT_EQ(keeper.seen.size(), 1u);
+    EXPECT_EQ(keeper.seen[0].first, Vec2(1, 1));
+    EXPECT_EQ(keeper.seen[0].second, Vec2(9, 9));
+    d->cancelAllTouches();
     d->removeAllDelegates();
 }
 

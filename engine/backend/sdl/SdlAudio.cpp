@@ -83,6 +83,11 @@ bool SdlAudio::open() {
         return false;
     }
     mixerOpen_ = true;
+    // The mixer marks a paused channel with the tick count of the pause, so a pause within the
+    // first millisecond after SDL started (tick 0) would not take.
+    while (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
     channelHandles_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
     applyVolumes();
     return true;
