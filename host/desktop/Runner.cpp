@@ -112,6 +112,9 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         tearDown();
         return 1;
     }
+    if (hooks.afterLaunch) {
+        hooks.afterLaunch();
+    }
     std::vector<eng::InputEvent> events;
     bool background = false;
     int frames = 0;
@@ -170,6 +173,9 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         eng::log("the application failed to start");
         tearDown();
         return 1;
+    }
+    if (hooks.afterLaunch) {
+        hooks.afterLaunch();
     }
     for (int i = 0; i < o.frames && !director->hasEnded(); ++i) {
         director->mainLoop();

@@ -38,6 +38,13 @@ TEST(FlagsTest, GoodCommandLines) {
     EXPECT_EQ(o->frames, 1) << "headless runs one frame unless told";
     EXPECT_EQ(o->screenshot, "shot.png");
     EXPECT_TRUE(parse({"--help"})->help);
+
+    o = parse({"--level", "5-8"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->levelScene, 5);
+    EXPECT_EQ(o->levelNumber, 8);
+    EXPECT_EQ(parse({"--level=1-1"})->levelScene, 1);
+    EXPECT_EQ(parse({})->levelScene, 0) << "no level: the game starts as usual";
 }
 
 TEST(FlagsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -54,6 +61,12 @@ TEST(FlagsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--mute=yes"},
         {"--headless", "--fullscreen"},
         {"stray"},
+        {"--level", "0-1"},
+        {"--level", "6-1"},
+        {"--level", "1-9"},
+        {"--level", "1"},
+        {"--level", "1-1-1"},
+        {"--level", "1-1", "--demo"},
     };
     for (const auto& args : bad) {
         std::string error;
