@@ -9,6 +9,9 @@ namespace eng {
 
 namespace {
 constexpr float kTimeEpsilon = 1e-4f;
+// A RepeatForever plays at most this many whole rounds in one step (a tiny round in a long
+// frame); the rest of the time is carried without playing them.
+constexpr int kMaxRoundsPerStep = 1000;
 
 // Retains the children of a composite action; null entries are dropped.
 std::vector<FiniteTimeAction*> retained(const std::vector<FiniteTimeAction*>& actions) {
@@ -471,14 +474,19 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     Node* target = target_;
     inner_->step(dt);
-    if (!target_ || !inner_->isDone()) {
-        return;
-    }
-    // Carry the overshoot into the next round so the loop keeps its period.
-    float over = inner_->getElapsed() - inner_->getDuration();
-    inner_->stop();
-    inner_->startWithTarget(target);
-    if (over > 0 && inner_->getDuration() > 0) {
+    // Each round that ends in this step hands the time past its end to the next one, so the
+    // loop keeps its period and a long frame leaves it where the time says (not a round per
+    // frame afterwards). A round of no length takes one step.
+    for (int rounds = 0; target_ && inner_->isDone(); ++rounds) {
+        float over = inner_->getElapsed() - inner_->getDuration();
+        inner_->stop();
+        inner_->startWithTarget(target);
+        if (inner_->getDuration() <= 0) {
+            break;
+        }
+        if (rounds == kMaxRoundsPerStep) {
+            over = std::fmod(over, inner_->getDuration()); // rounds beyond are skipped
+        }
         inner_->step(over);
     }
 }

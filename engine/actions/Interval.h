@@ -220,7 +220,8 @@ private:
     unsigned completed_ = 0;
 };
 
-/// Runs an interval action again and again until stopped.
+/// Runs an interval action again and again until stopped. The time past the end of a round
+/// goes into the next, so the period holds; a long step plays every round it covers.
 class RepeatForever : public Action {
 public:
     /// A new action (autoreleased); run it with Node::runAction.

@@ -1,6 +1,8 @@
+#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
@@ -28,6 +30,30 @@ protected:
     Scene* scene = nullptr;
     Node* node = nullptr; // a child of the running scene
 };
+
+// Frames (counted from markFrom()) at which mark() call-backs ran.
+std::vector<int> g_marks;
+unsigned g_markBase = 0;
+
+void markFrom() {
+    g_marks.clear();
+    g_markBase = Director::getInstance()->getTotalFrames();
+}
+
+CallFunc* mark() {
+    return CallFunc::create([] {
+        g_marks.push_back(static_cast<int>(Director::getInstance()->getTotalFrames() - g_markBase) +
+                          1);
+    });
+}
+
+// One frame of dt seconds, stepped as the director steps a frame (a long frame after a stall).
+void longFrame(float dt) {
+    Director* d = Director::getInstance();
+    d->getScheduler()->beginFrame();
+    d->getActionManager()->update(dt);
+    d->getScheduler()->update(dt);
+}
 
 void expectNear(const Vec2& a, const Vec2& b, float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol);
@@ -57,6 +83,7 @@ struct EndCase {
     std::function<FiniteTimeAction*()> make;
     int frames;                       // frames until done
     std::function<void(Node*)> check; // end state
+    std::vector<int> marks = {};      // frames of the mark() call-backs inside
 };
 
 TEST_F(ActionTest, EndStates) {
@@ -127,6 +154,25 @@ TEST_F(ActionTest, EndStates) {
              return Sequence::create({Hide::create(), DelayTime::create(0.1f), Show::create()});
          },
          6, [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
+        {"a delay in a sequence ends on its frame and the next step starts then",
+         [] {
+             return Sequence::create(
+                 {DelayTime::create(1.0f), mark(), MoveBy::create(0.5f, {30, 0}), mark()});
+         },
+         90,
+         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(30, 0)); },
+         {60, 90}},
+        {"steps of a sequence follow each other frame by frame",
+         [] {
+             return Sequence::create({ScaleTo::create(0.1f, 2.0f), mark(),
+                                      MoveBy::create(0.2f, {12, 0}), mark(),
+                                      DelayTime::create(0.3f), mark()});
+         },
+         36,
+         [](Node* n) {
+             expectNear(n->getPosition(), {12, 0});
+         },
+         {6, 18, 36}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,12 +181,14 @@ TEST_F(ActionTest, EndStates) {
         node->setScale(1);
         node->setRotation(0);
         node->setOpacity(255);
+        markFrom();
         node->runAction(c.make());
         h.step(c.frames - 1);
         EXPECT_EQ(node->numberOfRunningActions(), 1u) << "finished a frame early";
         h.step(1);
         EXPECT_EQ(node->numberOfRunningActions(), 0u) << "not finished on time";
         c.check(node);
+        EXPECT_EQ(g_marks, c.marks);
     }
 }
 
@@ -209,15 +257,124 @@ TEST_F(ActionTest, ZeroLengthActionsInsideRepeatAndSpawnRunOncePerRound) {
     EXPECT_EQ(calls, 5);
 }
 
+// Each round ends on the frame its time is reached, and the time past the end of a round
+// goes into the next: a period that is not a whole number of frames loses nothing.
 TEST_F(ActionTest, RepeatForeverKeepsItsPeriod) {
-    int calls = 0;
-    node->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })})));
-    h.step(60);
-    EXPECT_EQ(calls, 4); // frames 15, 30, 45, 60
-    h.step(60);
-    EXPECT_EQ(calls, 8);
-    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    struct Case {
+        float period;
+        int frames;
+        std::vector<int> marks;
+    } cases[] = {
+        {0.25f, 120, {15, 30, 45, 60, 75, 90, 105, 120}},
+        {0.11f, 66, {7, 14, 20, 27, 33, 40, 47, 53, 60, 66}}, // 10 rounds in 66 frames
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        node->stopAllActions();
+        markFrom();
+        node->runAction(
+            RepeatForever::create(Sequence::create({DelayTime::create(c.period), mark()})));
+        h.step(c.frames);
+        EXPECT_EQ(g_marks, c.marks);
+        EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    }
+}
+
+// After one long frame (a stall) actions stand where the time says, and go on from there
+// frame by frame: no round is played late, one per frame, to catch up.
+TEST_F(ActionTest, ALongFrameJumpsToWhereTheTimeSays) {
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+        float xAfter; // after 10 frames, a 0.5 s frame and one frame more (0.68333 s)
+        float xLater; // 6 frames later (0.78333 s)
+    } cases[] = {
+        {"move",
+         [] {
+             return MoveBy::create(1.0f, {60, 0});
+         },
+         41, 47},
+        {"delay then move",
+         [] {
+             return Sequence::create({DelayTime::create(0.2f), MoveBy::create(0.5f, {50, 0})});
+         },
+         48.333f, 50},
+        {"repeated move, 100 per second",
+         [] {
+             return RepeatForever::create(MoveBy::create(0.11f, {11, 0}));
+         },
+         68.333f, 78.333f},
+        {"repeated move in a sequence",
+         [] {
+             return RepeatForever::create(
+                 Sequence::create({MoveBy::create(0.05f, {5, 0}), MoveBy::create(0.06f, {6, 0})}));
+         },
+         68.333f, 78.333f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        node->runAction(c.make());
+        h.step(10);
+        longFrame(0.5f);
+        h.step(1);
+        EXPECT_NEAR(node->getPositionX(), c.xAfter, 1e-2f);
+        h.step(6);
+        EXPECT_NEAR(node->getPositionX(), c.xLater, 1e-2f);
+    }
+    // Rounds of a loop that end within the long frame all end in it.
+    node->stopAllActions();
+    markFrom();
+    node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.11f), mark()})));
+    h.step(10);
+    longFrame(0.5f);
+    h.step(1);
+    // Round 1 on frame 7; the five that end within the long frame (the 11th) all end in it.
+    EXPECT_EQ(g_marks, (std::vector<int>{7, 11, 11, 11, 11, 11}));
+    h.step(6);
+    EXPECT_EQ(g_marks.size(), 7u); // the 7th at 0.77 s
+}
+
+// Pausing a node from inside one of its actions stops its actions that would still run in
+// that step, and its timers of that frame; after the resume nothing was lost or gained.
+TEST_F(ActionTest, PausingFromInsideAnActionStopsTheLaterActionsOfThatStep) {
+    struct Case {
+        const char* name;
+        std::function<void(Node* self, Node* parent)> pause;
+        std::function<void(Node* self, Node* parent)> resume;
+        float parentX; // after 5 frames
+    } cases[] = {
+        {"the node pauses itself", [](Node* self, Node*) { self->pauseSchedulerAndActions(); },
+         [](Node* self, Node*) { self->resumeSchedulerAndActions(); }, 5},
+        {"the node pauses its parent's subtree",
+         [](Node*, Node* parent) { parent->pauseSchedulerAndActionsRecursive(); },
+         [](Node*, Node* parent) { parent->resumeSchedulerAndActionsRecursive(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Node* parent = Node::create();
+        Node* self = Node::create();
+        parent->addChild(self);
+        scene->addChild(parent);
+        int timerCalls = 0;
+        self->runAction(CallFunc::create([&] { c.pause(self, parent); }));
+        self->runAction(MoveBy::create(1.0f, {60, 0}));
+        parent->runAction(MoveBy::create(1.0f, {60, 0})); // later in the same step
+        self->schedule(
+            "count", [&](float) { ++timerCalls; }, 0);
+        h.step(5);
+        EXPECT_EQ(self->getPositionX(), 0.0f);
+        EXPECT_NEAR(parent->getPositionX(), c.parentX, 1e-3f);
+        EXPECT_EQ(timerCalls, 0);
+        c.resume(self, parent);
+        h.step(59);
+        EXPECT_LT(self->getPositionX(), 60.0f);
+        h.step(1);
+        EXPECT_EQ(self->getPositionX(), 60.0f);
+        EXPECT_EQ(timerCalls, 60);
+    }
 }
 
 TEST_F(ActionTest, RemoveSelfInsideASequenceEndsItSafely) {

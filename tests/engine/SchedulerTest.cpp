@@ -1,4 +1,5 @@
 #include "engine/Scheduler.h"
+#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace eng;
@@ -45,6 +47,14 @@ protected:
             h.step(1);
         }
     }
+    // One frame of dt seconds, stepped as the director steps a frame (a long one, a stall).
+    void longFrame(float dt) {
+        ++frameNo;
+        Director* d = Director::getInstance();
+        d->getScheduler()->beginFrame();
+        d->getActionManager()->update(dt);
+        d->getScheduler()->update(dt);
+    }
     Headless h;
     Scene* scene = nullptr;
     Ticker* ticker = nullptr;
@@ -67,17 +77,24 @@ TEST_F(SchedulerTest, IntervalTimersFireOnTheirFrames) {
         unsigned repeat;
         float delay;
         std::vector<int> frames;
+        int longFrame = 0; // this frame lasts 0.5 s (a stall): no catch-up burst after it
     } cases[] = {
         {0.5f, kRepeatForever, 0, {30, 60, 90}},
         {0.0f, 2, 0, {1, 2, 3}},    // every frame, three times in all
         {0.25f, 1, 0.5f, {30, 45}}, // first after the delay, then each interval
         {0.0f, 0, 1.0f, {60}},      // scheduleOnce
+        {0.25f, kRepeatForever, 0, {15, 30, 40, 55, 70, 85}, 40}, // once in the long frame
+        {0.1f, 3, 0, {6, 10, 16, 22}, 10},
+        {0.1f, 3, 0.5f, {20, 26, 32, 38}, 20}, // the delay ends in the long frame
     };
     for (const Case& c : cases) {
         ticker->ticks.clear();
         frameNo = 0;
         ticker->schedule(&Ticker::tick, c.interval, c.repeat, c.delay);
-        step(90);
+        while (frameNo < 90) {
+            frameNo + 1 == c.longFrame ? longFrame(0.5f) : step(1);
+        }
+
         EXPECT_EQ(ticker->ticks, c.frames) << "interval " << c.interval << " delay " << c.delay;
         ticker->unschedule(&Ticker::tick);
     }
@@ -102,6 +119,75 @@ TEST_F(SchedulerTest, TimersScheduledByAnActionCountFromThatFrame) {
     const std::vector<int> expected{-11, 40, 70}; // scheduled on frame 10
     EXPECT_EQ(ticker->ticks, expected) << "from an update";
     EXPECT_EQ(byAction->ticks, expected) << "from an action's call-back";
+}
+
+// A node removed with clean-up, put back and given new timers and actions within one frame
+// runs the new ones from the next frame on (and none of the old ones), wherever in the frame
+// that happens.
+TEST_F(SchedulerTest, NodeRestartedWithinAFrameRunsItsNewTimersFromTheNextFrame) {
+    struct Case {
+        const char* name;
+        // Makes restart() run on frame 10 (none: it runs after frame 10, between frames).
+        std::function<void(Ticker* self, Node* other, std::function<void()> restart)> arm;
+    } cases[] = {
+        {"between frames", {}},
+        {"from another node's timer",
+         [](Ticker*, Node* other, std::function<void()> restart) {
+             other->schedule(
+                 "restart", [restart](float) { restart(); }, 0, 0, 10 / 60.0f);
+         }},
+        {"from another node's action",
+         [](Ticker*, Node* other, std::function<void()> restart) {
+             other->runAction(
+                 Sequence::create({DelayTime::create(10 / 60.0f), CallFunc::create(restart)}));
+         }},
+        {"from its own timer",
+         [](Ticker* self, Node*, std::function<void()> restart) {
+             self->schedule(
+                 "restart", [restart](float) { restart(); }, 0, 0, 10 / 60.0f);
+         }},
+        {"from its own action",
+         [](Ticker* self, Node*, std::function<void()> restart) {
+             self->runAction(
+                 Sequence::create({DelayTime::create(10 / 60.0f), CallFunc::create(restart)}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        frameNo = 0;
+        auto* self = createAutoreleased<Ticker>();
+        self->frame = &frameNo;
+        Node* other = Node::create();
+        scene->addChild(self);
+        scene->addChild(other);
+        int oldCalls = 0;
+        self->schedule(
+            "old", [&](float) { ++oldCalls; }, 0);
+        self->runAction(MoveBy::create(10, {1000, 0}));
+        auto restart = [this, self] {
+            Ref<Ticker> keep(self);
+            scene->removeChild(self, true);
+            scene->addChild(self);
+            self->schedule(&Ticker::tick, 0.5f, 1);
+            self->runAction(MoveTo::create(1.0f, {60, 0}));
+        };
+        if (c.arm) {
+            c.arm(self, other, restart);
+        }
+        step(10);
+        if (!c.arm) {
+            restart();
+        }
+        int oldSoFar = oldCalls;
+        step(59);
+        EXPECT_EQ(oldCalls, oldSoFar) << "the old timer ran after the clean-up";
+        EXPECT_LT(self->getPositionX(), 60.0f) << "the new action ran a frame early";
+        step(1);
+        EXPECT_EQ(self->getPositionX(), 60.0f);
+        step(20);
+        EXPECT_EQ(self->ticks, (std::vector<int>{40, 70}));
+    }
 }
 
 TEST_F(SchedulerTest, PausedTargetFreezesAndResumesWhereItWas) {

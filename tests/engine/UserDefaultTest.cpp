@@ -192,12 +192,17 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideAndTheBackupUsed) {
         {"integer overflow",
          "<settings version=\"1\"><int key=\"a\" value=\"99999999999\"/></settings>"},
         {"bad escape", "<settings version=\"1\"><int key=\"%4\" value=\"1\"/></settings>"},
+        {"a key stored twice", "<settings version=\"1\"><int key=\"a\" value=\"5\"/>"
+                               "<int key=\"a\" value=\"6\"/></settings>"},
+        {"a key stored twice with two types", "<settings version=\"1\"><int key=\"a\" value=\"5\"/>"
+                                              "<bool key=\"a\" value=\"true\"/></settings>"},
     };
     for (const auto& [what, bytes] : damages) {
         SCOPED_TRACE(what);
         storeGeneration(1); // backup: 1 ...
         storeGeneration(2); // ... file: 2
         writeFile(path_, bytes);
+        const std::string backupBytes = readFile(path_ + ".bak");
 
         std::string log;
         {
@@ -215,7 +220,9 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideAndTheBackupUsed) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readFile(aside[0]), bytes);
         fs::remove(aside[0]);
-        // The recovered values are in place again without waiting for a flush.
+        // The recovered values are in place again without waiting for a flush: the main
+        // file itself holds them, so losing it again loses nothing.
+        EXPECT_EQ(readFile(path_), backupBytes);
         EXPECT_EQ(UserDefault(path_).getInteger("a"), 1);
     }
 }
@@ -244,6 +251,7 @@ TEST_F(UserDefaultTest, MissingFileWithBackupUsesTheBackup) {
     EXPECT_THAT(log.text(), HasSubstr("missing"));
     store.waitForWriter();
     EXPECT_EQ(store.getInteger("a"), 1);
+    EXPECT_EQ(readFile(path_), readFile(path_ + ".bak")) << "written back at once";
 }
 
 TEST_F(UserDefaultTest, MissingFolderIsLoggedAndNothingBreaks) {
