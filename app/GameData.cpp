@@ -219,14 +219,14 @@ void gSaveDataNbQiang_sui(int i) {
 // ---- The battle freeze --------------------------------------------------------------------
 
 void pauseGameLayer() {
-    // Until the battle layer's enemy list exists, the battle layer in the slot is all there is.
     if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
-        layer->pauseSchedulerAndActions();
+        // The whole subtree: enemies, their sprites, flights, trails and the effects inside.
+        layer->pauseSchedulerAndActionsRecursive();
     }
 }
 
 void resumeGameLayer() {
     if (eng::Layer* layer = Singleton<Global>::instance()->gameLayer) {
-        layer->resumeSchedulerAndActions();
+        layer->resumeSchedulerAndActionsRecursive();
     }
 }

@@ -11,6 +11,8 @@
 #include "engine/Geometry.h"
 #include "engine/Sprite.h"
 
+class GameLayer;
+
 /// One effect. Kinds 0 … 33 (7, 8, 9, 16, 17, 18, 21 and 27 are never created by the game).
 /// A picture frame missing from the sprite-frame cache is logged once by the cache; the
 /// effect then runs its behaviour without a picture.
@@ -59,4 +61,18 @@ public:
     int bounces = 0;    ///< debris bounces so far
     int restFrames = 0; ///< debris frames after the last bounce
     int variant = 0;    ///< picture variant (items, debris, blood)
+
+private:
+    void initBloodHit();
+    void initReload();
+    void initDebris();
+    void initSmoke();
+    void initAirSupport();
+    void initItem();
+    void initFirstAid();
+    void initParatroopers();
+    void initCombo();
+    void initCoinReward();
+    void initGiftBanner();
+    void landParatroopers(GameLayer* layer);
 };

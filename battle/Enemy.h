@@ -69,22 +69,22 @@ public:
     bool isBoss() const { return kind >= 11 && kind <= 15; }
 
     // --- fields, in the order of the design (all zero after construction) ---------------------
-    SPX_Sprite* sprite = nullptr;           ///< the animation "npc<kind>.sprite"; a child
+    SPX_Sprite* sprite = nullptr;                 ///< the animation "npc<kind>.sprite"; a child
     eng::SpriteBatchNode* barBatch = nullptr;     ///< soldiers: "npc_hpp_top.png" (a child)
     eng::SpriteBatchNode* bossBarBatch = nullptr; ///< bosses: "boss_hp_up.png" (on the HUD)
-    eng::Sprite* barFill = nullptr;         ///< soldiers: visible part of the health bar
-    eng::Sprite* bossBarFill = nullptr;     ///< bosses: visible part of the boss bar
-    int state = 0;                          ///< behaviour state
-    float hp = 0;                           ///< health
-    float maxHp = 0;                        ///< health at creation
-    int kind = 0;                           ///< see the file comment
-    int timer = 0;                          ///< frames left in the current state
-    int speed = 0;                          ///< pixels per frame when walking, 1 or 2
-    int deathFrames = 0;                    ///< frames since the death animation ended
-    int roll = 0;                           ///< last decision roll, 0 … 100
-    float scale = 0;                        ///< the creation scale
-    int turnCount = 0;                      ///< parity: even walks right, odd left
-    eng::Node* trail = nullptr;             ///< motion-streak node of a thrown projectile
+    eng::Sprite* barFill = nullptr;               ///< soldiers: visible part of the health bar
+    eng::Sprite* bossBarFill = nullptr;           ///< bosses: visible part of the boss bar
+    int state = 0;                                ///< behaviour state
+    float hp = 0;                                 ///< health
+    float maxHp = 0;                              ///< health at creation
+    int kind = 0;                                 ///< see the file comment
+    int timer = 0;                                ///< frames left in the current state
+    int speed = 0;                                ///< pixels per frame when walking, 1 or 2
+    int deathFrames = 0;                          ///< frames since the death animation ended
+    int roll = 0;                                 ///< last decision roll, 0 … 100
+    float scale = 0;                              ///< the creation scale
+    int turnCount = 0;                            ///< parity: even walks right, odd left
+    eng::Node* trail = nullptr;                   ///< motion-streak node of a thrown projectile
 
 private:
     void initCover(const eng::Vec2& p, int variant);

@@ -96,6 +96,8 @@ public:
     void beginListWalk() { ++listWalks_; }
     void endListWalk();
     static constexpr int kDefaultZ = -100000;
+    /// True once gameSuccess or gameOver has ended this battle (the first one wins).
+    bool isBattleEnded() const { return battleEnded_; }
 
     /// Per-frame step of the battle.
     void update(float dt) override;
@@ -107,27 +109,27 @@ public:
     void touchesCancelled(const eng::TouchSet& touches) override;
 
     // --- fields, in the order of the design -------------------------------------------------
-    int loadedRounds[9] = {};      ///< rounds in the magazine of each gun 0 … 8
-    int currentGun = 0;            ///< 0 … 8 a gun, 9 grenades armed
-    int charge = 0;                ///< frames since the last shot (fire modes 1 … 3), ≤ 100
-    int fireCooldown = 0;          ///< frame counter of the firing cycle
-    int savedGun = 0;              ///< gun to return to when grenades run out (set by the HUD)
-    int spawnTimer = 0;            ///< frames since the last periodic spawn
-    uint8_t hitSomething = 0;      ///< the last shot hit an enemy
-    uint8_t firing = 0;            ///< the trigger is held
-    uint8_t canHit = 0;            ///< the shot in progress has not hit yet
-    uint8_t spawning = 0;          ///< periodic spawning is active
-    uint8_t helpPending = 0;       ///< a tutorial pop-up waits for its delay
-    int helpDelay = 0;             ///< frames left before the pending pop-up opens
+    int loadedRounds[9] = {}; ///< rounds in the magazine of each gun 0 … 8
+    int currentGun = 0;       ///< 0 … 8 a gun, 9 grenades armed
+    int charge = 0;           ///< frames since the last shot (fire modes 1 … 3), ≤ 100
+    int fireCooldown = 0;     ///< frame counter of the firing cycle
+    int savedGun = 0;         ///< gun to return to when grenades run out (set by the HUD)
+    int spawnTimer = 0;       ///< frames since the last periodic spawn
+    uint8_t hitSomething = 0; ///< the last shot hit an enemy
+    uint8_t firing = 0;       ///< the trigger is held
+    uint8_t canHit = 0;       ///< the shot in progress has not hit yet
+    uint8_t spawning = 0;     ///< periodic spawning is active
+    uint8_t helpPending = 0;  ///< a tutorial pop-up waits for its delay
+    int helpDelay = 0;        ///< frames left before the pending pop-up opens
     eng::SpriteFrameCache* frameCache = nullptr; ///< the shared cache, battle atlases loaded
     eng::SpriteBatchNode* effectBatch = nullptr; ///< "gameTxList.png" batch (z 1000): hit and
                                                  ///< muzzle effects; owned by this layer
-    EnemyList enemyList;                ///< see getArrayForEnemy
-    eng::Sprite* crosshair = nullptr;   ///< "gun_hit_zx.png"; owned by this layer
-    eng::Vec2 aimPoint;                 ///< where the next shot lands
-    eng::Sprite* hitFlash = nullptr;    ///< full-screen "roleonhit.png", opacity 100 when hit
-    Enemy* weapon = nullptr;            ///< the player's weapon (kind 200); owned by this layer
-    eng::Sprite* shield = nullptr;      ///< the shield effect (kind 14); owned by this layer
+    EnemyList enemyList;                         ///< see getArrayForEnemy
+    eng::Sprite* crosshair = nullptr;            ///< "gun_hit_zx.png"; owned by this layer
+    eng::Vec2 aimPoint;                          ///< where the next shot lands
+    eng::Sprite* hitFlash = nullptr; ///< full-screen "roleonhit.png", opacity 100 when hit
+    Enemy* weapon = nullptr;         ///< the player's weapon (kind 200); owned by this layer
+    eng::Sprite* shield = nullptr;   ///< the shield effect (kind 14); owned by this layer
 
 private:
     void stepCombo();
@@ -147,6 +149,7 @@ private:
     void flushRemovals();
     void placeWeapon(const eng::Vec2& p);
 
+    bool battleEnded_ = false;
     int listWalks_ = 0;
     std::vector<Enemy*> pendingRemovals_;
 };

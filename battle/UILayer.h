@@ -12,6 +12,7 @@
 #include "engine/Layer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 class LabelAtlas;
@@ -74,7 +75,11 @@ public:
     /// Shows the not-enough-coins pop-up on the battle scene.
     void createYvE_Font_TS();
     /// End of the pop-up's animation: removes the pop-up node.
-    void deleteYvE_Font_TS(eng::Node* popup);
+    static void deleteYvE_Font_TS(eng::Node* popup);
+
+    /// Moves to this HUD the nodes that others added to `old` (the boss bar, coin pop-ups),
+    /// so that they outlive the HUD being replaced; the HUD's own elements stay.
+    void takeOverAddedNodes(UILayer* old);
 
     /// True while the gun list is open (its panel's scale is not 0).
     bool isGunListOpen() const;
@@ -120,8 +125,11 @@ private:
     void stepCounts();
     void stepHealth();
     void stepArmour();
+    void showCountdown();
 
     void lowerShield();
     void raiseShield();
     void showGun(int gun);
+
+    std::vector<eng::Node*> ownChildren_; // the HUD's own elements, recorded by init
 };

@@ -12,8 +12,8 @@ namespace eng {
 /// A fading trail behind a moving node: every frame, when the node has moved at least the
 /// minimum segment since the last point, its position (in its parent's space) becomes a new
 /// point; points fade out over the fade time and go. The trail is drawn as a triangle strip
-/// of the stroke width times the streak's scale, tinted by the colour and textured along its length
-/// (or plain colour without texture). Holds its texture.
+/// of the stroke width times the streak's scale, tinted by the colour and textured along its
+/// length (or plain colour without texture). Holds its texture.
 class MotionStreak : public Node {
 public:
     /// A streak (autoreleased) with a texture file (missing: logged, drawn plain).

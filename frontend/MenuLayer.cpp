@@ -247,8 +247,9 @@ void MenuLayer::onRate(eng::Object* sender) {
 void MenuLayer::OnTuichu(eng::Object* sender) {
     (void)sender;
     GameSound::PlayEddects(kButtonSound);
-    QuitGame(0);
+    // Stored before the host is asked: a host may end the process inside QuitGame.
     g_saveData();
+    QuitGame(0);
 }
 
 void MenuLayer::OnNvWangMoShi(eng::Object* sender) {

@@ -21,13 +21,14 @@ std::string desktopUsage(const char* program) {
     std::string p = program ? program : "bulwark";
     return "usage: " + p +
            " [--data-dir DIR] [--content DIR] [--fullscreen] [--size WxH] [--mute]\n"
-           "       [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
+           "       [--level S-L] [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
            "  --data-dir DIR     folder for saved settings (default: the per-user data folder)\n"
            "  --content DIR      folder of the game's content (default: 'content' next to the "
            "program)\n"
            "  --fullscreen       start fullscreen (F11 toggles)\n"
            "  --size WxH         window size in pixels (default 800x480)\n"
            "  --mute             start with music and effects silent\n"
+           "  --level S-L        open a battle directly: scene S 1..5, level L 1..8 (e.g. 1-1)\n"
            "  --headless         no window and no audio device; simulated time, 1/60 s a frame\n"
            "  --frames N         stop after N frames (headless default: 1)\n"
            "  --screenshot FILE  save the last frame as PNG\n"
@@ -88,6 +89,18 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
                 return std::nullopt;
             }
             o.sizeGiven = true;
+        } else if (arg == "--level") {
+            if (!needValue()) {
+                return std::nullopt;
+            }
+            auto dash = value.find('-');
+            if (dash == std::string::npos || !parseInt(value.substr(0, dash), 1, 5, o.levelScene) ||
+                !parseInt(value.substr(dash + 1), 1, 8, o.levelNumber)) {
+                o.levelScene = o.levelNumber = 0;
+                error = "--level wants S-L with scene S 1..5 and level L 1..8, e.g. 1-1 (got '" +
+                        value + "')";
+                return std::nullopt;
+            }
         } else if (arg == "--frames") {
             if (!needValue()) {
                 return std::nullopt;
@@ -114,6 +127,10 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
     }
     if (o.headless && o.frames == 0) {
         o.frames = 1;
+    }
+    if (o.demo && o.levelScene != 0) {
+        error = "--level opens a battle of the game, not of the --demo scene";
+        return std::nullopt;
     }
     if (o.headless && o.fullscreen) {
         error = "--fullscreen makes no sense with --headless";

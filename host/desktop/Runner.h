@@ -12,6 +12,8 @@ class Application;
 struct RunnerHooks {
     /// Called once the engine is set up, before the application launches.
     std::function<void(bool windowed)> beforeLaunch;
+    /// Called once the application has launched, before the first frame (e.g. to open a level).
+    std::function<void()> afterLaunch;
 };
 
 /// Runs the application in a window (real time, paced at the director's animation interval)

@@ -1,7 +1,10 @@
 // The desktop program: parses the flags and runs the game, or the engine demo, in a window
 // or headless.
 #include "app/AppDelegate.h"
+#include "app/GameData.h"
+#include "app/Helpers.h"
 #include "app/HostBridge.h"
+#include "app/ScreenFactories.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/Flags.h"
 #include "host/desktop/Runner.h"
@@ -33,6 +36,14 @@ int main(int argc, char** argv) {
                         : std::make_unique<DesktopHost>();
         setHostBridge(host.get());
     };
+    if (options->levelScene != 0) {
+        // The level select's numbering: scene and level counted from 1.
+        hooks.afterLaunch = [scene = options->levelScene - 1, level = options->levelNumber - 1] {
+            g_GameLevel = scene;
+            g_GameSmlLevel = level;
+            goToScene(createBattleScene());
+        };
+    }
     int status;
     if (options->demo || !kGameIsDefault) {
         DemoApplication app;

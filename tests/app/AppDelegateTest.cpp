@@ -152,9 +152,10 @@ TEST_F(StartupTest, BackgroundDuringABattleAddsOnePauseScreen) {
     CanvasIndex = 20;
     app_.applicationDidEnterBackground();
     ASSERT_EQ(battle->getChildrenCount(), before + 1);
-    auto* pause = dynamic_cast<PlaceholderScreen*>(battle->getChildren().back());
+    auto* pause = dynamic_cast<eng::Layer*>(battle->getChildren().back());
     ASSERT_NE(pause, nullptr);
-    EXPECT_NE(pause->screenName().find("PauseLayer"), std::string::npos);
+    EXPECT_EQ(Singleton<Global>::instance()->pauseLayer, pause);
+    EXPECT_EQ(CanvasIndex, 40);
     app_.applicationWillEnterForeground();
 
     CanvasIndex = 40; // the pause screen is up: no second one

@@ -299,6 +299,11 @@ TEST_F(ActionTest, ALongFrameJumpsToWhereTheTimeSays) {
              return Sequence::create({DelayTime::create(0.2f), MoveBy::create(0.5f, {50, 0})});
          },
          48.333f, 50},
+        {"repeat of a move, 100 per second",
+         [] {
+             return Repeat::create(MoveBy::create(0.11f, {11, 0}), 10);
+         },
+         68.333f, 78.333f},
         {"repeated move, 100 per second",
          [] {
              return RepeatForever::create(MoveBy::create(0.11f, {11, 0}));

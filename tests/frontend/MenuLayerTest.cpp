@@ -121,7 +121,10 @@ TEST_F(MenuLayerTest, QuitButtonSavesTheGameBackKeyDoesNot) {
     EXPECT_EQ(storedAfterRestart("g_GameMoney"), 1000) << "the back key stores nothing";
 
     g_GameMoney = 4321;
+    int storedWhenAsked = 0; // a host may end the process inside QuitGame
+    host_.onQuit = [&] { storedWhenAsked = storedAfterRestart("g_GameMoney"); };
     h_.tap(kQuit);
+    EXPECT_EQ(storedWhenAsked, 4321) << "the game is stored before the host is asked";
     EXPECT_EQ(host_.quits, (std::vector<int>{0, 0}));
     EXPECT_EQ(effectPlays(kButtonSound), 2);
     EXPECT_EQ(storedAfterRestart("g_GameMoney"), 4321) << "the quit button stores the game";

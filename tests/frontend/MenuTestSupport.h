@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,13 @@ struct RecordingHost : HostBridge {
     int isMusicOn() override { return 1; }
     void showTipDialog(const char*, const char*) override {}
     void setSMS(int code) override { sms.push_back(code); }
-    void QuitGame(int code) override { quits.push_back(code); }
+    std::function<void()> onQuit; ///< runs inside QuitGame, when set
+    void QuitGame(int code) override {
+        quits.push_back(code);
+        if (onQuit) {
+            onQuit();
+        }
+    }
     void MoreGames() override {}
 };
 

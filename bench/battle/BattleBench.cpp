@@ -1,0 +1,297 @@
+// Two figures of the battle, printed in one run:
+//  1. A heavy late-game frame — 40 soldiers walking and firing, 150 effects, smoke, the HUD —
+//     drawn offscreen: ms per engine frame (update + draw) against a raw loop that replays the
+//     same frame's recorded geometry batches straight to the device (which hands each one to
+//     SDL_RenderGeometry unchanged). Target: engine within 2x of raw.
+//  2. A whole level (2-2: scene 1, level 1) played headless by a bot that taps the soldiers' weak
+//     spots: simulated seconds per wall second. Target: at least 20x real time.
+//
+// Usage: bench_battle [CONTENT_DIR] (default: the build's content folder).
+
+#include "app/GameData.h"
+#include "app/Global.h"
+#include "app/ScreenFactories.h"
+#include "app/Singleton.h"
+#include "battle/EffectSprite.h"
+#include "battle/Enemy.h"
+#include "battle/GameLayer.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/UserDefault.h"
+#include "engine/backend/RenderDevice.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "io/GE_Path.h"
+#include "io/GE_Time.h"
+#include "spx/SPX_Sprite.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// One geometry submission of a frame.
+struct Batch {
+    eng::DeviceTexture* texture;
+    std::vector<eng::Vertex> vertices;
+    std::vector<int> indices;
+    eng::BlendMode blend;
+};
+
+/// A device that forwards to the offscreen device and, while recording, keeps every batch.
+class RecordingDevice : public eng::RenderDevice {
+public:
+    explicit RecordingDevice(std::unique_ptr<eng::RenderDevice> inner) : inner_(std::move(inner)) {}
+    eng::DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override {
+        return inner_->createTexture(rgba, w, h, linear);
+    }
+    eng::DeviceTexture* loadTexture(const std::string& path, int& w, int& h, bool linear) override {
+        return inner_->loadTexture(path, w, h, linear);
+    }
+    bool updateTexture(eng::DeviceTexture* tex, const uint8_t* rgba) override {
+        return inner_->updateTexture(tex, rgba);
+    }
+    void setTextureFilter(eng::DeviceTexture* tex, bool linear) override {
+        inner_->setTextureFilter(tex, linear);
+    }
+    void destroyTexture(eng::DeviceTexture* tex) override { inner_->destroyTexture(tex); }
+    void clear(eng::Color4B c) override { inner_->clear(c); }
+    void drawGeometry(eng::DeviceTexture* tex, const eng::Vertex* v, int nv, const int* idx, int ni,
+                      eng::BlendMode blend) override {
+        if (recording) {
+            frame.push_back({tex, std::vector<eng::Vertex>(v, v + nv),
+                             idx ? std::vector<int>(idx, idx + ni) : std::vector<int>(), blend});
+        }
+        inner_->drawGeometry(tex, v, nv, idx, ni, blend);
+    }
+    void present() override { inner_->present(); }
+    int outputWidth() const override { return inner_->outputWidth(); }
+    int outputHeight() const override { return inner_->outputHeight(); }
+    bool readPixels(eng::Image& out) override { return inner_->readPixels(out); }
+
+    eng::RenderDevice* inner() const { return inner_.get(); }
+    bool recording = false;
+    std::vector<Batch> frame;
+
+private:
+    std::unique_ptr<eng::RenderDevice> inner_;
+};
+
+uint32_t engineTime() {
+    return eng::Clock::wallMillis();
+}
+
+std::string enginePath(const char* name) {
+    return name != nullptr ? eng::FileUtils::getInstance()->fullPathForFilename(name)
+                           : std::string();
+}
+
+// Runs frame() for at least a second (after a warm-up); answers ms per frame.
+template <class F> double msPerFrame(F&& frame) {
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    const auto start = Clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    while (elapsed < 1.0 || frames < 20) {
+        frame();
+        ++frames;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return 1000.0 * elapsed / frames;
+}
+
+void openLevel(int scene, int level) {
+    g_GameLevel = scene;
+    g_GameSmlLevel = level;
+    g_nHelpID = 100;
+    eng::Director* d = eng::Director::getInstance();
+    d->replaceScene(createBattleScene());
+    d->mainLoop();
+}
+
+// Keeps 40 soldiers on the field, walking or attacking, and 150 effects alive.
+class HeavyLoad : public eng::Node {
+public:
+    bool init() override {
+        eng::Node::init();
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override {
+        GameLayer* layer = GameLayer::shareScreenLayers();
+        if (layer == nullptr) {
+            return;
+        }
+        g_GameRoleHP = 1.0f; // the player never falls
+        int soldiers = 0;
+        for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
+            soldiers += (e->kind >= 1 && e->kind <= 4 && e->hp > 0) ? 1 : 0;
+        }
+        for (; soldiers < 40; ++soldiers) {
+            const eng::Vec2 p(static_cast<float>(20 + drand48() * 760),
+                              static_cast<float>(100 + drand48() * 140));
+            Enemy* e = Enemy::createEnemy(1 + soldiers % 4, p, 0.8f, 0);
+            e->hp = e->maxHp = 1e9f;
+            layer->addEnemy(e);
+        }
+        layer->zBuf();
+        int effects = static_cast<int>(layer->effectBatch->getChildrenCount());
+        static constexpr int kKinds[] = {1, 3, 4, 2, 24};
+        for (int i = 0; effects < 150; ++effects, ++i) {
+            const eng::Vec2 p(static_cast<float>(drand48() * 800),
+                              static_cast<float>(80 + drand48() * 300));
+            layer->effectBatch->addChild(EffectSprite::creatEffectSprite(kKinds[i % 5], p, 1.0f));
+        }
+        if (!smoke_) {
+            for (int i = 0; i < 6; ++i) {
+                const eng::Vec2 p(static_cast<float>(100 + 120 * i), 150);
+                layer->addChild(EffectSprite::creatEffectSprite(11, p, 0.55f), 500);
+            }
+            smoke_ = true;
+        }
+        // The player fires the automatic gun at the middle of the field.
+        layer->currentGun = 4;
+        layer->firing = 1;
+        layer->aimPoint = eng::Vec2(static_cast<float>(drand48() * 800), 300);
+    }
+
+private:
+    bool smoke_ = false;
+};
+
+double heavyFrame(RecordingDevice& device, double& rawMs, std::size_t& quads) {
+    openLevel(4, 1);
+    eng::Director* d = eng::Director::getInstance();
+    Game_Qiang_Type_Level[4] = {0, 1, 0};
+    if (eng::Scene* scene = Singleton<Global>::instance()->gameScene) {
+        scene->addChild(eng::createAutoreleased<HeavyLoad>());
+    }
+    for (int i = 0; i < 120; ++i) { // the load builds up
+        d->mainLoop();
+    }
+    const double engineMs = msPerFrame([d] { d->mainLoop(); });
+
+    device.frame.clear();
+    device.recording = true;
+    d->mainLoop();
+    device.recording = false;
+    std::vector<Batch> frame = std::move(device.frame);
+    quads = 0;
+    for (const Batch& b : frame) {
+        quads += (b.indices.empty() ? b.vertices.size() : b.indices.size()) / 6;
+    }
+    eng::RenderDevice* raw = device.inner();
+    rawMs = msPerFrame([&] {
+        raw->clear({0, 0, 0, 255});
+        for (const Batch& b : frame) {
+            raw->drawGeometry(b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                              b.indices.empty() ? nullptr : b.indices.data(),
+                              static_cast<int>(b.indices.size()), b.blend);
+        }
+        raw->present();
+    });
+    std::printf("heavy battle frame: %zu batches, about %zu quads\n", frame.size(), quads);
+    return engineMs;
+}
+
+// Plays level 2-2 (scene 1, level 1) to its end with a bot; answers simulated seconds per
+// wall second.
+double playedLevel(int& framesPlayed, bool& won) {
+    srand48(99);
+    openLevel(1, 1);
+    eng::Director* d = eng::Director::getInstance();
+    eng::TouchDispatcher* touches = d->getTouchDispatcher();
+    Game_Qiang_Type_Level[4] = {0, 10, 0};
+    GameLayer* layer = GameLayer::shareScreenLayers();
+    layer->currentGun = 4;
+    const auto start = Clock::now();
+    int frames = 0;
+    while (CanvasIndex == 20 && frames < 60 * 60 * 10) {
+        g_GameRoleHP = 1.0f; // the bot aims, it does not dodge: the level is played to its end
+        if (frames % 6 == 0 && GameLayer::shareScreenLayers() == layer) {
+            for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
+                if (e->kind >= 1 && e->kind <= 4 && e->hp > 0 && e->sprite != nullptr) {
+                    const eng::Rect r = e->getZone(0);
+                    const eng::Vec2 p(r.getMidX(), r.getMidY());
+                    if (p.x > 0 && p.x < 800 && p.y > 0 && p.y < 380) {
+                        touches->touchBegan(0, p);
+                        d->mainLoop();
+                        touches->touchEnded(0, p);
+                        ++frames;
+                        break;
+                    }
+                }
+            }
+        }
+        d->mainLoop();
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    framesPlayed = frames;
+    won = CanvasIndex == 50;
+    return (frames / 60.0) / wall;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string content = argc > 1 ? argv[1] : BULWARK_BENCH_CONTENT_DIR;
+    if (!eng::sdl::initPlatform(false)) {
+        return 1;
+    }
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("bulwark-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setWritablePath(data.string() + "/");
+    files->setSearchPaths({content + "/"});
+    eng::Director* d = eng::Director::getInstance();
+    auto recorder = std::make_unique<RecordingDevice>(eng::sdl::createOffscreenDevice(800, 480));
+    RecordingDevice* device = recorder.get();
+    d->setRenderDevice(std::move(recorder));
+    d->setAnimationInterval(1.0 / 60.0);
+    eng::Clock::useSimulated();
+    eng::AudioEngine::start(eng::AudioBackendKind::Recording, true);
+    GE_SetTimeSource(&engineTime);
+    GE_SetResourcePathResolver(&enginePath);
+    GameOpenInit();
+
+    double rawMs = 0;
+    std::size_t quads = 0;
+    const double engineMs = heavyFrame(*device, rawMs, quads);
+    const double ratio = engineMs / rawMs;
+    std::printf("heavy battle frame: engine %.3f ms, raw replay %.3f ms, ratio %.2f %s\n", engineMs,
+                rawMs, ratio, ratio <= 2.0 ? "(target <= 2: met)" : "(target <= 2: MISSED)");
+
+    int frames = 0;
+    bool won = false;
+    const double speed = playedLevel(frames, won);
+    std::printf("headless level 2-2 %s after %d frames (%.1f s of play): %.1fx real time %s\n",
+                won ? "won" : "not won", frames, frames / 60.0, speed,
+                speed >= 20 ? "(target >= 20x: met)" : "(target >= 20x: MISSED)");
+
+    d->reset();
+    eng::UserDefault::destroyInstance();
+    eng::AudioEngine::destroyInstance();
+    d->setRenderDevice(nullptr);
+    GE_SetTimeSource(nullptr);
+    GE_SetResourcePathResolver(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    eng::sdl::quitPlatform();
+    return 0;
+}

@@ -1,0 +1,214 @@
+// Battle effects in a real battle: every kind runs to its end, and the kinds that carry game
+// logic (reload, first aid, items, paratroopers, combo, coins, air support) change the game
+// as they should.
+
+#include "battle/EffectSprite.h"
+#include "battle/GunTables.h"
+#include "tests/battle/BattleFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using bulwark::test::BattleTest;
+
+class EffectSpriteTest : public BattleTest {
+protected:
+    /// Opens an ordinary level without a story or tutorial and lets it settle.
+    void openQuiet() {
+        open(1, 1);
+        headless.step();
+    }
+    EffectSprite* add(int kind, eng::Vec2 p = {400, 240}, float scale = 1.0f, int value = 0) {
+        EffectSprite* e = EffectSprite::creatEffectSprite(kind, p, scale, value);
+        if (e != nullptr) {
+            layer()->addChild(e, 1000);
+        }
+        return e;
+    }
+    int countOnLayer(int kind) const {
+        int n = 0;
+        for (eng::Node* child : layer()->getChildren()) {
+            if (auto* e = dynamic_cast<EffectSprite*>(child); e != nullptr && e->kind == kind) {
+                ++n;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(EffectSpriteTest, EveryKindStartsAndTheShortLivedOnesGo) {
+    openQuiet();
+    // Frames within which each kind removes itself; 0 = it stays.
+    struct Case {
+        int kind;
+        int gone;
+    };
+    const Case cases[] = {
+        {0, 70},   {1, 45},   {2, 60},  {3, 30},  {4, 40},   {6, 70},   {10, 600}, {11, 0},
+        {12, 200}, {13, 200}, {14, 0},  {19, 30}, {20, 40},  {22, 40},  {23, 0},   {24, 70},
+        {26, 45},  {28, 100}, {29, 70}, {30, 70}, {31, 320}, {32, 130}, {33, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        eng::Ref<EffectSprite> e(add(c.kind, {400, 240}, 1.0f, 2));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->kind, c.kind);
+        EXPECT_EQ(Singleton<Global>::instance()->effectSprite, e.get());
+        headless.step(c.gone == 0 ? 400 : c.gone);
+        EXPECT_EQ(e->getParent() == nullptr, c.gone != 0);
+        if (e->getParent() != nullptr) {
+            e->removeFromParent();
+        }
+    }
+}
+
+TEST_F(EffectSpriteTest, AMissingPictureIsLoggedAndTheEffectGoesOn) {
+    openQuiet();
+    bulwark::test::LogCapture log;
+    const int32_t grenades = g_GameLeiPack;
+    eng::Ref<EffectSprite> e(
+        EffectSprite::creatEffectSprite(15, "no_such_item_%d.png", 11, {400, 240}, 0, 0));
+    ASSERT_TRUE(e);
+    layer()->addChild(e.get());
+    EXPECT_EQ(g_GameLeiPack, grenades + 1);
+    EXPECT_NE(log.all().find("no_such_item_11.png"), std::string::npos);
+    headless.step(150);
+    EXPECT_EQ(e->getParent(), nullptr);
+}
+
+TEST_F(EffectSpriteTest, ReloadTimeByLevelThenTheGunIsRefilled) {
+    openQuiet();
+    for (int level : {1, 10}) {
+        SCOPED_TRACE(level);
+        Game_Qiang_Type_Level[0].level = level;
+        layer()->loadedRounds[0] = 0;
+        g_GunZD[0] = 50;
+        add(5);
+        EXPECT_EQ(blockData, 1);
+        // Seven frames of 0.3 − 0.02 × level seconds.
+        const int frames =
+            static_cast<int>(7 * (0.3f - 0.02f * static_cast<float>(level)) * 60 + 0.5f);
+        headless.step(frames - 3);
+        EXPECT_EQ(blockData, 1);
+        EXPECT_EQ(layer()->loadedRounds[0], 0);
+        headless.step(6);
+        EXPECT_EQ(blockData, 0);
+        EXPECT_EQ(layer()->loadedRounds[0], 10);
+        EXPECT_EQ(g_GunZD[0], 40);
+    }
+}
+
+TEST_F(EffectSpriteTest, FirstAidHealsOnlyWithAPack) {
+    openQuiet();
+    g_GameRoleHP = 0.3f;
+    g_GameHpPack = 0;
+    const int32_t used = g_CJ_HpPack;
+    eng::Ref<EffectSprite> none(add(20));
+    headless.step(2);
+    EXPECT_EQ(none->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(g_GameRoleHP, 0.3f);
+    EXPECT_EQ(g_CJ_HpPack, used);
+
+    g_GameHpPack = 1;
+    add(20);
+    EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+    EXPECT_EQ(g_GameHpPack, 0);
+    EXPECT_EQ(g_CJ_HpPack, used + 1);
+}
+
+TEST_F(EffectSpriteTest, ItemsAreCollectedAtOnce) {
+    openQuiet();
+    NbQiang_sui[4] = 0;
+    const int32_t grenades = g_GameLeiPack;
+    layer()->addChild(EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 11, {300, 200}, 0, 0));
+    EXPECT_EQ(g_GameLeiPack, grenades + 1);
+
+    // A magazine fills the gun in hand at pick-up time: the saved gun while grenades are armed.
+    layer()->currentGun = kGrenadeGun;
+    layer()->savedGun = 4;
+    g_GunZD[4] = 7;
+    layer()->addChild(EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 12, {300, 200}, 0, 0));
+    EXPECT_EQ(g_GunZD[4], 7 + layer()->getDanJiaSum(4));
+    layer()->currentGun = 0;
+
+    layer()->addChild(EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 4, {300, 200}, 0, 0));
+    EXPECT_EQ(NbQiang_sui[4], 1);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("NbQiang_sui4"), 1);
+}
+
+TEST_F(EffectSpriteTest, ParatroopersNeverExceedTheSoldiersStillToSend) {
+    openQuiet();
+    for (int toSend : {3, 8}) {
+        SCOPED_TRACE(toSend);
+        GameSumNpc = toSend;
+        const int32_t onField = GameSceneNpc;
+        const std::size_t before = soldiers().size();
+        const int smokeBefore = countOnLayer(26);
+        add(25, {400, 500});
+        EXPECT_EQ(GameSumNpc, toSend - 5); // reserved while falling
+        EXPECT_EQ(GameSceneNpc, onField + 5);
+        headless.step(14);
+        const int landed = std::min(toSend, 5);
+        EXPECT_EQ(soldiers().size(), before + static_cast<std::size_t>(landed));
+        EXPECT_EQ(GameSumNpc, toSend - landed);
+        EXPECT_EQ(GameSceneNpc, onField + landed);
+        EXPECT_EQ(countOnLayer(26) - smokeBefore, 5);
+    }
+}
+
+TEST_F(EffectSpriteTest, ComboPaysAtEveryTenth) {
+    openQuiet();
+    g_GameCarom = 0;
+    const int32_t money = g_GameMoney;
+    for (int i = 1; i <= 20; ++i) {
+        add(28, {580, 390});
+        EXPECT_EQ(g_GameCarom, i);
+        EXPECT_EQ(g_GameCaromSleep, 0);
+        EXPECT_EQ(g_GameMoney, money + 100 * (i / 10)) << i;
+        headless.step();
+    }
+    EXPECT_EQ(g_tsMoney, 100);
+    EXPECT_EQ(countOnLayer(30), 2); // both banners are up for a second
+    headless.step(60);
+    EXPECT_EQ(countOnLayer(30), 0);
+}
+
+TEST_F(EffectSpriteTest, CoinRewardsByClass) {
+    openQuiet();
+    for (int cls = 1; cls <= 4; ++cls) {
+        const int32_t money = g_GameMoney;
+        add(29, {300, 300}, 0.7f, cls + 1);
+        EXPECT_EQ(g_GameMoney, money + 10 * (cls + 1));
+    }
+}
+
+TEST_F(EffectSpriteTest, AirSupportUsesAPackAndDropsBombs) {
+    openQuiet();
+    g_GameKxPack = 1;
+    const int32_t calls = g_CJ_KxPack;
+    eng::Ref<EffectSprite> plane(add(13, {1000, 420}, 0.6f));
+    EXPECT_EQ(g_GameKxPack, 0);
+    EXPECT_EQ(g_CJ_KxPack, calls + 1);
+    int bombs = 0;
+    for (int f = 0; f < 185; ++f) {
+        const std::size_t before = layer()->getChildrenCount();
+        headless.step();
+        bombs += layer()->getChildrenCount() > before;
+    }
+    EXPECT_GE(bombs, 8);
+    EXPECT_EQ(plane->getParent(), nullptr);
+}
+
+TEST_F(EffectSpriteTest, DebrisBouncesFiveTimesThenRests) {
+    openQuiet();
+    eng::Ref<EffectSprite> piece(
+        EffectSprite::creatEffectSprite(10, "npc_tong_%d.png", 0, {400, 300}, 1.0f, 100));
+    layer()->addChild(piece.get(), 1000);
+    ASSERT_TRUE(headless.runUntil([&] { return piece->bounces == 5; }, 2000));
+    EXPECT_NE(piece->getParent(), nullptr);
+    headless.step(21);
+    EXPECT_EQ(piece->getParent(), nullptr);
+    EXPECT_EQ(piece->restFrames, 20);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The bosses headless with the real content: every boss level won by shooting the weak spot,
+// the helicopter's retreat, what a boss leaves behind.
+
+#include "battle/EffectSprite.h"
+#include "battle/GunTables.h"
+#include "engine/SpriteBatchNode.h"
+#include "tests/battle/BattleFixture.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+using bulwark::test::BattleTest;
+
+Enemy* findBoss(GameLayer* layer) {
+    for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
+        if (e->isBoss() && e->getParent() != nullptr) {
+            return e.get();
+        }
+    }
+    return nullptr;
+}
+
+// Effects of each kind now under the battle layer and its effect batch.
+std::map<int, int> effectCounts(GameLayer* layer) {
+    std::map<int, int> counts;
+    for (eng::Node* parent :
+         {static_cast<eng::Node*>(layer), static_cast<eng::Node*>(layer->effectBatch)}) {
+        for (eng::Node* child : parent->getChildren()) {
+            if (auto* effect = dynamic_cast<EffectSprite*>(child)) {
+                counts[effect->kind] += 1;
+            }
+        }
+    }
+    return counts;
+}
+
+struct BossLevel {
+    int scene, level, kind;
+};
+
+// The six boss entrances, in the level select's numbering 1-3, 1-8, 2-8, 3-8, 4-8, 5-8.
+constexpr BossLevel kBossLevels[] = {
+    {0, 2, 13}, {0, 7, 12}, {1, 7, 13}, {2, 7, 15}, {3, 7, 13}, {4, 7, 14},
+};
+
+TEST_F(BattleTest, EveryBossLevelIsWonByShootingTheBossWeakSpot) {
+    for (const BossLevel& b : kBossLevels) {
+        SCOPED_TRACE("level " + std::to_string(b.scene + 1) + "-" + std::to_string(b.level + 1));
+        srand48(77);
+        const int bossKills = g_CJ_KillBoss;
+        Game_Qiang_Type_Level[kSuperGun] = {0, 10, 0};
+        open(b.scene, b.level);
+        EXPECT_EQ(GameSumNpc, 0) << "the boss came on the first frame";
+        EXPECT_EQ(GameSceneNpc, 0) << "a boss level sends no soldier";
+        closeOverlays(); // the boss's story
+        Enemy* boss = findBoss(layer());
+        ASSERT_NE(boss, nullptr);
+        ASSERT_EQ(boss->kind, b.kind);
+        boss->retain();
+        layer()->currentGun = kSuperGun;
+        int frames = 0;
+        while (CanvasIndex == 20 && frames < 60 * 90) {
+            g_GameRoleHP = 1.0f; // the test aims; it does not dodge
+            if (overlayShown()) {
+                closeOverlays();
+                continue;
+            }
+            eng::Vec2 p;
+            if (boss->hp > 0 && boss->getParent() != nullptr && reachablePoint(boss, 0, p)) {
+                headless.tap(p);
+                frames += 2;
+            } else {
+                headless.step();
+                frames += 1;
+            }
+        }
+        closeOverlays(); // the closing story leads to the level-complete screen
+        EXPECT_EQ(CanvasIndex, 50) << "won";
+        EXPECT_LE(boss->hp, 0);
+        EXPECT_EQ(boss->getParent(), nullptr) << "the boss left the battle";
+        EXPECT_EQ(g_CJ_KillBoss - bossKills, 1);
+        boss->release();
+    }
+}
+
+TEST_F(BattleTest, TheHelicopterLeavesAtHalfHealthAndTheBattleIsWonPastTheEdge) {
+    open(0, 2);
+    closeOverlays();
+    Enemy* heli = findBoss(layer());
+    ASSERT_NE(heli, nullptr);
+    ASSERT_EQ(heli->maxHp, 400);
+    heli->retain();
+    ASSERT_TRUE(headless.runUntil([heli] { return heli->getSpritePosition().x < 700; }, 2000));
+    const int kills = g_CJ_KillBoss;
+    heli->hp = 200; // half health
+    int frames = 0;
+    float x = heli->getSpritePosition().x;
+    while (heli->getSpritePosition().x <= 1000 && frames < 1000) {
+        headless.step();
+        ++frames;
+        const float nx = heli->getSpritePosition().x;
+        EXPECT_GE(nx - x, 1.0f) << "it only flies right";
+        EXPECT_LE(nx - x, 5.0f);
+        x = nx;
+        EXPECT_EQ(CanvasIndex, 20) << "not won before it passes x = 1000";
+        EXPECT_EQ(heli->sprite->GetActionIndex(), 6) << "the retreat pose";
+    }
+    ASSERT_GT(heli->getSpritePosition().x, 1000);
+    EXPECT_FLOAT_EQ(heli->hp, 0) << "it dies off-screen";
+    ASSERT_TRUE(headless.runUntil([this] { return layer()->isBattleEnded(); }, 600));
+    closeOverlays();
+    EXPECT_EQ(g_CJ_KillBoss - kills, 1);
+    EXPECT_EQ(CanvasIndex, 50);
+    heli->release();
+}
+
+TEST_F(BattleTest, ABossDeathLeavesDebrisAnExplosionAndAPieceExceptOnTheFirstScene) {
+    struct Case {
+        int kind;
+        int debris, explosions, pieces;
+    };
+    const Case cases[] = {
+        {12, 0, 0, 0}, {11, 5, 1, 1}, {13, 5, 1, 1}, {14, 5, 1, 1}, {15, 5, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        open(1, 1);
+        // A quiet field: nothing else explodes or drops.
+        for (const eng::Ref<Enemy>& e : GameLayer::EnemyList(layer()->getArrayForEnemy())) {
+            layer()->removeEnemy(e.get());
+        }
+        Enemy* boss = Enemy::createEnemy(c.kind, {400, 200}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        boss->retain();
+        const int kills = g_CJ_KillBoss;
+        std::map<int, int> before = effectCounts(layer());
+        boss->hp = 0;
+        headless.step();
+        std::map<int, int> after = effectCounts(layer());
+        EXPECT_EQ(after[10] - before[10], c.debris);
+        EXPECT_EQ(after[6] - before[6], c.explosions);
+        EXPECT_EQ(after[15] - before[15], c.pieces);
+        if (c.pieces > 0) {
+            for (eng::Node* child : layer()->getChildren()) {
+                if (auto* e = dynamic_cast<EffectSprite*>(child); e && e->kind == 15) {
+                    EXPECT_GE(e->variant, 0);
+                    EXPECT_LE(e->variant, 9);
+                }
+            }
+        }
+        EXPECT_EQ(boss->sprite->GetActionIndex(), 3) << "the death plays";
+        ASSERT_TRUE(headless.runUntil([boss] { return boss->getParent() == nullptr; }, 600));
+        EXPECT_EQ(g_CJ_KillBoss - kills, 1);
+        EXPECT_TRUE(layer()->isBattleEnded());
+        boss->release();
+    }
+}
+
+} // namespace

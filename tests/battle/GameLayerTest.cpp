@@ -1,0 +1,396 @@
+// The battle layer headless with the real content: waves, winning and losing, fire modes,
+// damage, the freeze and the shake.
+
+#include "battle/GunTables.h"
+#include "engine/AudioRecorder.h"
+#include "engine/Log.h"
+#include "tests/battle/BattleFixture.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using bulwark::test::BattleTest;
+
+int soundsPlayed(const std::string& name) {
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    if (audio == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(std::count_if(
+        audio->calls().begin(), audio->calls().end(), [&name](const eng::AudioCall& c) {
+            return c.op == eng::AudioCall::Op::PlayEffect && c.file.find(name) != std::string::npos;
+        }));
+}
+
+// Moves every listed object except `keep` far off the field, so that shots reach `keep`.
+void clearFieldExcept(GameLayer* layer, const std::vector<Enemy*>& keep) {
+    for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
+        if (std::find(keep.begin(), keep.end(), e.get()) == keep.end() && e->sprite) {
+            e->sprite->setPosition(-3000, -3000);
+        }
+    }
+}
+
+Enemy* addSoldier(GameLayer* layer, int kind, const eng::Vec2& p) {
+    Enemy* e = Enemy::createEnemy(kind, p, 0.8f, 0);
+    layer->addEnemy(e);
+    return e;
+}
+
+eng::Vec2 centreOf(const eng::Rect& r) {
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+TEST_F(BattleTest, FirstLevelSendsFiveRiflemenAndIsWonWhenTheFifthDies) {
+    const int killsBefore = g_CJ_KillNpc;
+    open(0, 0);
+    EXPECT_EQ(GameSceneNpc, 5);
+    EXPECT_EQ(GameSumNpc, 0) << "all five come with the opening wave";
+    ASSERT_EQ(soldiers().size(), 5u);
+
+    int frames = 0;
+    while (CanvasIndex != 50 && frames < 60 * 120) {
+        closeOverlays();
+        for (Enemy* s : soldiers()) {
+            ASSERT_EQ(s->kind, 1);
+        }
+        ASSERT_EQ(GameSumNpc, 0) << "no soldier beyond the five";
+        ASSERT_EQ(GameSceneNpc + g_CJ_KillNpc - killsBefore, 5);
+        eng::Vec2 p;
+        bool tapped = false;
+        for (Enemy* s : soldiers()) {
+            if (reachablePoint(s, 0, p)) {
+                headless.tap(p);
+                tapped = true;
+                break;
+            }
+        }
+        headless.step(tapped ? 12 : 1); // a single-shot gun needs 11 frames between shots
+        frames += tapped ? 14 : 1;
+        if (GameSceneNpc > 0) {
+            ASSERT_NE(CanvasIndex, 50) << "won with soldiers left";
+        }
+    }
+    EXPECT_EQ(CanvasIndex, 50) << "the level is won";
+    EXPECT_EQ(g_CJ_KillNpc - killsBefore, 5);
+    EXPECT_EQ(GameSceneNpc, 0);
+    EXPECT_TRUE(layer()->isBattleEnded());
+}
+
+TEST_F(BattleTest, ABattleIsLostByNeverShooting) {
+    open(4, 0);
+    closeOverlays();      // the scene's opening story
+    g_GameRoleHP = 0.02f; // the last hits of a long battle
+    g_GameDef = 0;
+    ASSERT_TRUE(headless.runUntil([] { return CanvasIndex == 60; }, 60 * 120));
+    EXPECT_LE(g_GameRoleHP, 0.0f);
+    EXPECT_TRUE(layer()->isBattleEnded());
+    // The battle is frozen behind the game-over screen.
+    std::vector<eng::Vec2> before;
+    for (Enemy* s : soldiers()) {
+        before.push_back(s->getSpritePosition());
+    }
+    headless.step(60);
+    std::vector<eng::Vec2> after;
+    for (Enemy* s : soldiers()) {
+        after.push_back(s->getSpritePosition());
+    }
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(BattleTest, ArmourTakesEveryHitBeforeHealth) {
+    open(4, 0);
+    pauseGameLayer();
+    Enemy* elite = addSoldier(layer(), 4, {400, 150}); // 10 per mille per hit
+    g_GameRoleHP = 1.0f;
+    g_GameDef = 0.003f; // smaller than one hit
+    while (g_GameDef == 0.003f) {
+        elite->npcHitRole(4);
+    }
+    EXPECT_FLOAT_EQ(g_GameDef, 0.003f - 0.01f) << "the whole hit goes to the armour";
+    EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+    while (g_GameRoleHP == 1.0f) {
+        elite->npcHitRole(4);
+    }
+    EXPECT_FLOAT_EQ(g_GameRoleHP, 0.99f);
+    EXPECT_FLOAT_EQ(g_GameDef, 0.003f - 0.01f);
+    EXPECT_EQ(layer()->hitFlash->getOpacity(), 100);
+
+    // Behind the raised shield nothing is lost but the screen shakes.
+    GameonDun = 1;
+    for (int i = 0; i < 50; ++i) {
+        elite->npcHitRole(4);
+    }
+    EXPECT_FLOAT_EQ(g_GameRoleHP, 0.99f);
+    EXPECT_EQ(dou_time, 10);
+    GameonDun = 0;
+}
+
+TEST_F(BattleTest, AutomaticGunFiresTenShotsASecondUntilEmptyThenReloads) {
+    open(1, 1);
+    Game_Qiang_Type_Level[4] = {0, 1, 0};
+    layer()->currentGun = 4;
+    layer()->getLoaded(4);
+    ASSERT_EQ(layer()->loadedRounds[4], 30);
+    const int spare = g_GunZD[4];
+    const eng::Vec2 sky(250, 460);
+
+    headless.touchDown(sky);
+    std::vector<int> shotFrames;
+    int rounds = 30;
+    for (int f = 0; f < 240; ++f) {
+        headless.step();
+        if (layer()->loadedRounds[4] != rounds) {
+            EXPECT_EQ(layer()->loadedRounds[4], rounds - 1);
+            rounds = layer()->loadedRounds[4];
+            shotFrames.push_back(f);
+        }
+    }
+    ASSERT_EQ(shotFrames.size(), 30u) << "the magazine empties and firing stops";
+    for (std::size_t i = 1; i < shotFrames.size(); ++i) {
+        EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 6) << "every sixth frame";
+    }
+    EXPECT_FALSE(layer()->firing) << "an empty magazine stops firing until the next touch";
+    EXPECT_EQ(blockData, 1) << "and starts a reload";
+    headless.touchUp(sky);
+    ASSERT_TRUE(headless.runUntil([] { return blockData == 0; }, 60 * 3));
+    EXPECT_EQ(layer()->loadedRounds[4], std::min(30, spare));
+    EXPECT_EQ(g_GunZD[4], std::max(0, spare - 30));
+}
+
+TEST_F(BattleTest, SingleShotGunTappedTwiceWithinTenFramesFiresOnce) {
+    open(1, 1);
+    const eng::Vec2 sky(250, 460);
+    headless.step(20);
+    const int before = layer()->loadedRounds[0];
+    headless.tap(sky);
+    headless.step(4);
+    headless.tap(sky); // 6 frames after the shot
+    headless.step(4);
+    EXPECT_EQ(layer()->loadedRounds[0], before - 1);
+    headless.step(12);
+    headless.tap(sky);
+    headless.step(2);
+    EXPECT_EQ(layer()->loadedRounds[0], before - 2) << "11 frames later it fires again";
+}
+
+TEST_F(BattleTest, SuperGunNeverReloads) {
+    open(1, 1);
+    layer()->currentGun = kSuperGun;
+    const int magazine = layer()->loadedRounds[kSuperGun];
+    const int spare = g_GunZD[kSuperGun];
+    const int shotsBefore = soundsPlayed("sod_fire_8");
+    headless.touchDown({250, 460});
+    headless.step(60 * 8);
+    headless.touchUp({250, 460});
+    headless.step();
+    EXPECT_EQ(soundsPlayed("sod_fire_8") - shotsBefore, 80) << "10 a second for 8 s";
+    EXPECT_EQ(layer()->loadedRounds[kSuperGun], magazine);
+    EXPECT_EQ(g_GunZD[kSuperGun], spare);
+    EXPECT_EQ(blockData, 0);
+}
+
+TEST_F(BattleTest, ShotDamageDependsOnZoneAndUpgradeLevel) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        int gun, level, zone;
+        float damage;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 11},   {0, 1, 0, 12}, {0, 10, 2, 20}, {0, 10, 0, 30},
+        {7, 5, 3, 49.5}, {7, 5, 0, 66}, {4, 1, 0, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("gun " + std::to_string(c.gun) + " level " + std::to_string(c.level) +
+                     " zone " + std::to_string(c.zone));
+        Enemy* target = addSoldier(layer(), 2, {400, 200});
+        target->hp = target->maxHp = 1000;
+        clearFieldExcept(layer(), {target});
+        Game_Qiang_Type_Level[c.gun] = {0, c.level, 0};
+        layer()->currentGun = c.gun;
+        eng::Vec2 p;
+        ASSERT_TRUE(reachablePoint(target, c.zone, p));
+        layer()->gunFire(p);
+        EXPECT_NEAR(1000 - target->hp, c.damage, 1e-3);
+        EXPECT_TRUE(layer()->hitSomething);
+        layer()->removeEnemy(target);
+    }
+}
+
+TEST_F(BattleTest, ArmouredBossTakesDamageOnlyOnItsWeakSpot) {
+    open(1, 1);
+    pauseGameLayer();
+    Enemy* boss = Enemy::createEnemy(13, {400, 250}, 0.7f, 0);
+    layer()->addEnemy(boss);
+    clearFieldExcept(layer(), {boss});
+    Game_Qiang_Type_Level[0] = {0, 1, 0};
+    layer()->currentGun = 0;
+    const float full = boss->hp;
+    for (int k = 1; k < 4; ++k) {
+        eng::Vec2 p;
+        if (reachablePoint(boss, k, p)) {
+            layer()->gunFire(p);
+            EXPECT_TRUE(layer()->hitSomething);
+        }
+    }
+    EXPECT_EQ(boss->hp, full) << "armour plates stop the shot";
+    eng::Vec2 weak;
+    ASSERT_TRUE(reachablePoint(boss, 0, weak));
+    layer()->gunFire(weak);
+    EXPECT_FLOAT_EQ(full - boss->hp, 12);
+}
+
+TEST_F(BattleTest, GrenadeDamagesEverySoldierItOverlapsFiftyPerZone) {
+    open(1, 1);
+    pauseGameLayer();
+    Enemy* near1 = addSoldier(layer(), 2, {400, 150});
+    Enemy* near2 = addSoldier(layer(), 2, {430, 160});
+    Enemy* far = addSoldier(layer(), 2, {100, 150});
+    for (Enemy* e : {near1, near2, far}) {
+        e->hp = e->maxHp = 1000;
+    }
+    clearFieldExcept(layer(), {near1, near2, far});
+    Enemy* grenade = Enemy::createEnemy(300, {415, 200}, 1.0f, 0);
+    layer()->addEnemy(grenade, 1000);
+    grenade->sprite->stopAllActions();
+    grenade->sprite->setScale(1.0f);
+    grenade->sprite->setPosition(415, 200);
+    const eng::Rect blast = grenade->getZone(0);
+    auto expected = [&blast](Enemy* e) {
+        int overlaps = 0;
+        for (int k = 0; k < 4; ++k) {
+            overlaps += blast.intersectsRect(e->getZone(k)) ? 1 : 0;
+        }
+        return 50.0f * static_cast<float>(overlaps);
+    };
+    const float e1 = expected(near1), e2 = expected(near2), e3 = expected(far);
+    ASSERT_GT(e1, 0);
+    ASSERT_GT(e2, 0);
+    ASSERT_EQ(e3, 0);
+    grenade->animateOver();
+    EXPECT_FLOAT_EQ(1000 - near1->hp, e1);
+    EXPECT_FLOAT_EQ(1000 - near2->hp, e2);
+    EXPECT_FLOAT_EQ(far->hp, 1000);
+    EXPECT_EQ(std::count_if(layer()->getArrayForEnemy().begin(), layer()->getArrayForEnemy().end(),
+                            [grenade](const eng::Ref<Enemy>& e) { return e.get() == grenade; }),
+              0)
+        << "the grenade leaves the battle when it lands";
+}
+
+TEST_F(BattleTest, AThrownGrenadeCostsOneAndLandsWhereTapped) {
+    open(1, 1);
+    headless.step(2);
+    Enemy* target = addSoldier(layer(), 2, {600, 150});
+    target->hp = target->maxHp = 1000;
+    pauseGameLayer();
+    clearFieldExcept(layer(), {target});
+    resumeGameLayer();
+    GameLeiFire = 1;
+    layer()->currentGun = kGrenadeGun;
+    const int grenades = g_GameLeiPack;
+    const eng::Vec2 p = centreOf(target->getZone(1));
+    target->unscheduleUpdate(); // it stands still for the throw
+    headless.tap(p);
+    EXPECT_EQ(g_GameLeiPack, grenades - 1);
+    headless.step(100); // a 1.5 s flight
+    EXPECT_GT(1000 - target->hp, 0);
+    EXPECT_EQ(static_cast<int>(1000 - target->hp) % 50, 0);
+}
+
+TEST_F(BattleTest, TheScreenShakeEndsOneFrameAfterItsTimeRunsOut) {
+    open(1, 1);
+    dou_time = 10;
+    headless.step(9);
+    EXPECT_EQ(dou_time, 1);
+    EXPECT_NE(layer()->getPosition(), eng::Vec2(0, 0));
+    headless.step();
+    EXPECT_EQ(dou_time, 0);
+    EXPECT_EQ(layer()->getPosition(), eng::Vec2(0, 0));
+    headless.step(5);
+    EXPECT_EQ(layer()->getPosition(), eng::Vec2(0, 0));
+}
+
+TEST_F(BattleTest, WhilePausedNothingMovesAndEverythingGoesOnWhereItStopped) {
+    open(1, 1);
+    headless.step(30);
+    GameLeiFire = 1;
+    layer()->currentGun = kGrenadeGun;
+    headless.tap(500, 300); // a grenade starts its 1.5 s flight
+    Enemy* grenade = nullptr;
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        if (e->kind == 300) {
+            grenade = e.get();
+        }
+    }
+    ASSERT_NE(grenade, nullptr);
+    grenade->retain();
+    headless.step(30);
+
+    struct Snapshot {
+        std::vector<eng::Vec2> positions;
+        std::vector<int> timers, frames;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto snapshot = [this] {
+        Snapshot s;
+        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+            s.positions.push_back(e->getSpritePosition());
+            s.timers.push_back(e->timer);
+            s.frames.push_back(e->sprite ? e->sprite->GetSequenceIndex() : -1);
+        }
+        s.positions.push_back(layer()->weapon->getSpritePosition());
+        return s;
+    };
+    pauseGameLayer();
+    const Snapshot frozen = snapshot();
+    const float grenadeRotation = grenade->sprite->getRotation();
+    headless.step(200);
+    EXPECT_EQ(snapshot(), frozen) << "nothing in the battle moves";
+    EXPECT_EQ(grenade->sprite->getRotation(), grenadeRotation);
+    resumeGameLayer();
+    headless.step(55);
+    EXPECT_NE(grenade->getParent(), nullptr) << "the flight goes on where it stopped";
+    headless.step(10);
+    EXPECT_EQ(grenade->getParent(), nullptr) << "and ends 1.5 s of battle time after the throw";
+    grenade->release();
+}
+
+TEST_F(BattleTest, SlotsAreClearedWhenTheBattleGoes) {
+    open(1, 1);
+    Global* global = Singleton<Global>::instance();
+    EXPECT_NE(global->gameLayer, nullptr);
+    EXPECT_NE(global->gameScene, nullptr);
+    headless.run(eng::Scene::create());
+    headless.step(2);
+    EXPECT_EQ(global->gameLayer, nullptr);
+    EXPECT_EQ(global->gameScene, nullptr);
+    EXPECT_EQ(GameLayer::shareScreenLayers(), nullptr);
+}
+
+TEST_F(BattleTest, AnEnemyWithoutItsAnimationIsLoggedOnceAndGoesOn) {
+    open(1, 1);
+    std::vector<std::string> lines;
+    eng::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    const int alive = GameSceneNpc, toSend = GameSumNpc;
+    for (int i = 0; i < 2; ++i) {
+        Enemy* ghost = Enemy::createEnemy(99, {300, 150}, 0.8f, 0);
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_EQ(ghost->sprite, nullptr);
+        layer()->addEnemy(ghost);
+        EXPECT_FALSE(ghost->isHit(0, {300, 150}));
+    }
+    headless.step(30);
+    eng::setLogSink(nullptr);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("without its animation") != std::string::npos;
+                            }),
+              1);
+    GameSceneNpc = alive;
+    GameSumNpc = toSend;
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+// The battle HUD in a real battle: the coin gift, the shield, grenades, the gun list and its
+// buys, the counters and bars.
+
+#include "app/CToastLayer.h"
+#include "app/UiTables.h"
+#include "battle/EffectSprite.h"
+#include "engine/LabelAtlas.h"
+#include "engine/LabelBMFont.h"
+#include "engine/MenuItemToggle.h"
+#include "engine/Scheduler.h"
+#include "engine/Sprite.h"
+#include "tests/battle/BattleFixture.h"
+
+#include <climits>
+
+namespace {
+
+using bulwark::test::BattleTest;
+
+// Centres of the HUD's buttons.
+constexpr eng::Vec2 kGunButton(75, 118);
+constexpr eng::Vec2 kGrenade(748, 47);
+constexpr eng::Vec2 kShield(600, 47);
+constexpr eng::Vec2 kGift(400, 420);
+constexpr eng::Vec2 kAirSupport(750, 240);
+// The confirmation box's buttons once grown in.
+constexpr eng::Vec2 kToastYes(311, 180);
+constexpr eng::Vec2 kToastNo(489, 180);
+
+/// Centre of gun i's button in the open gun list.
+eng::Vec2 gunInList(int i) {
+    return eng::Vec2(30 + static_cast<float>(i % 2) * 120 + 57,
+                     90 + static_cast<float>(i / 2) * 65 + 31);
+}
+
+class UILayerTest : public BattleTest {
+protected:
+    std::string numberText(eng::Node* parent, int tag) const {
+        auto* label = dynamic_cast<eng::LabelBMFont*>(parent->getChildByTag(tag));
+        return label != nullptr ? label->getString() : "<none>";
+    }
+    bool battlePaused() const {
+        return eng::Director::getInstance()->getScheduler()->isTargetPaused(layer());
+    }
+    CToastLayer* toast() const {
+        for (eng::Node* child : scene()->getChildren()) {
+            if (auto* box = dynamic_cast<CToastLayer*>(child)) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+    /// The not-enough-coins pop-up on the battle scene.
+    bool popupShown() const {
+        for (eng::Node* child : scene()->getChildren()) {
+            if (dynamic_cast<eng::Layer*>(child) == nullptr &&
+                dynamic_cast<eng::Sprite*>(child) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST(GiftTables, FirstEntriesAndSafeCap) {
+    const int32_t amounts[] = {100, 600, 1500, 2200, 4300, 8000, 14500, 26800, 49300};
+    const int32_t waits[] = {70, 150, 400, 620, 1170, 2190, 3980, 7340, 13510};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(giftAmount(i), amounts[i]) << i;
+        EXPECT_EQ(giftWait(i), waits[i]) << i;
+    }
+    // Past the 32-bit range the tables hold their cap instead of wrapping around.
+    for (int i = 1; i < kGiftTableSize; ++i) {
+        ASSERT_GE(giftAmount(i), giftAmount(i - 1)) << i;
+        ASSERT_GE(giftWait(i), giftWait(i - 1)) << i;
+        ASSERT_LE(static_cast<int64_t>(giftWait(i)) * 60, INT32_MAX) << i;
+    }
+    EXPECT_EQ(giftAmount(25), 1554725000);
+    EXPECT_EQ(giftAmount(26), INT32_MAX);
+    EXPECT_EQ(giftAmount(999), INT32_MAX);
+    EXPECT_EQ(giftAmount(5000), INT32_MAX);
+    EXPECT_EQ(giftAmount(-3), 100);
+    EXPECT_EQ(giftWait(21), INT32_MAX / 60);
+}
+
+TEST_F(UILayerTest, TimedGiftIsReadyAtOnceThenAfterItsWait) {
+    g_GameTimeGet = 0;
+    g_GameTimeSum = 0;
+    open(1, 1);
+    headless.step();
+    EXPECT_EQ(hud()->giftToggle->getSelectedIndex(), 1u);
+    EXPECT_FALSE(hud()->countdownNode->isVisible());
+
+    const int32_t money = g_GameMoney;
+    headless.tap(kGift);
+    EXPECT_EQ(g_GameMoney, money + 100);
+    EXPECT_EQ(g_tsMoney, 100);
+    EXPECT_EQ(g_GameTimeSum, 1);
+    EXPECT_TRUE(hud()->countdownNode->isVisible());
+    EXPECT_EQ(hud()->giftToggle->getSelectedIndex(), 0u);
+    // 70 s of HUD frames; the tap's own frame has counted one already.
+    EXPECT_EQ(g_GameTimeGet, 70 * 60 - 1);
+
+    // A tap while waiting gives nothing.
+    headless.tap(kGift);
+    EXPECT_EQ(g_GameMoney, money + 100);
+    EXPECT_EQ(hud()->giftToggle->getSelectedIndex(), 0u);
+
+    g_GameTimeGet = 3;
+    headless.step(2);
+    EXPECT_EQ(hud()->giftToggle->getSelectedIndex(), 0u);
+    headless.step();
+    EXPECT_EQ(hud()->giftToggle->getSelectedIndex(), 1u);
+    headless.tap(kGift);
+    EXPECT_EQ(g_GameMoney, money + 100 + 600);
+    EXPECT_EQ(g_GameTimeGet, 150 * 60 - 1);
+}
+
+TEST_F(UILayerTest, CountdownLabelsJustAfterTheFirstGift) {
+    g_GameTimeGet = 0;
+    g_GameTimeSum = 0;
+    open(1, 1);
+    headless.step();
+    hud()->onTimeGet(nullptr);
+    EXPECT_EQ(numberText(hud()->countdownNode, 216), "1");
+    EXPECT_EQ(numberText(hud()->countdownNode, 217), "10");
+    EXPECT_EQ(numberText(hud()->countdownNode, 218), "0");
+}
+
+TEST_F(UILayerTest, ShieldRulesByLevelAndOwnership) {
+    struct Case {
+        int scene, level;
+        int owned;
+        bool hasToggle;
+        bool raises; // else the buy prompt opens
+    };
+    const Case cases[] = {
+        {0, 0, 1, false, false}, // no shield on the first level
+        {0, 1, 0, true, true},   // tried for free on the second
+        {1, 1, 0, true, false},
+        {1, 1, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scene << "-" << c.level << " owned " << c.owned);
+        g_GameDunOpen = c.owned;
+        GameonDun = 0;
+        open(c.scene, c.level);
+        headless.step();
+        ASSERT_EQ(hud()->dunToggle != nullptr, c.hasToggle);
+        if (!c.hasToggle) {
+            continue;
+        }
+        headless.tap(kShield);
+        if (c.raises) {
+            EXPECT_EQ(GameonDun, 1);
+            EXPECT_EQ(hud()->dunToggle->getSelectedIndex(), 1u);
+            EXPECT_EQ(toast(), nullptr);
+            headless.step(45);
+            EXPECT_GT(layer()->shield->getPositionY(), 300); // up (it shakes when hit)
+            // The gun button only lowers a raised shield; the second tap opens the list.
+            headless.tap(kGunButton);
+            EXPECT_EQ(GameonDun, 0);
+            EXPECT_EQ(hud()->dunToggle->getSelectedIndex(), 0u);
+            headless.step(15);
+            EXPECT_FALSE(hud()->isGunListOpen());
+            headless.tap(kGunButton);
+            headless.step(15);
+            EXPECT_TRUE(hud()->isGunListOpen());
+            EXPECT_TRUE(battlePaused());
+        } else {
+            EXPECT_EQ(GameonDun, 0);
+            EXPECT_EQ(hud()->dunToggle->getSelectedIndex(), 0u);
+            ASSERT_NE(toast(), nullptr);
+            EXPECT_EQ(g_nTostID, kShieldToast);
+            EXPECT_TRUE(battlePaused());
+            headless.step(15);
+            headless.tap(kToastNo);
+            EXPECT_EQ(toast(), nullptr);
+            EXPECT_FALSE(battlePaused());
+        }
+    }
+}
+
+TEST_F(UILayerTest, GrenadesArmOnlyWithGrenadesAndTheGunButtonDisarms) {
+    open(1, 1);
+    headless.step();
+    g_GameLeiPack = 0;
+    headless.tap(kGrenade);
+    EXPECT_EQ(GameLeiFire, 0);
+    EXPECT_EQ(hud()->leiToggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(layer()->currentGun, 0);
+
+    g_GameLeiPack = 2;
+    headless.tap(kGrenade);
+    EXPECT_EQ(GameLeiFire, 1);
+    EXPECT_EQ(layer()->currentGun, 9);
+    EXPECT_EQ(layer()->savedGun, 0);
+    EXPECT_EQ(hud()->leiToggle->getSelectedIndex(), 1u);
+    // While armed the ammunition numbers keep the gun's values.
+    EXPECT_EQ(numberText(hud(), 66), std::to_string(layer()->loadedRounds[0]));
+    headless.tap(kGrenade); // again: nothing changes
+    EXPECT_EQ(GameLeiFire, 1);
+    EXPECT_EQ(hud()->leiToggle->getSelectedIndex(), 1u);
+
+    headless.tap(kGunButton);
+    EXPECT_EQ(GameLeiFire, 0);
+    EXPECT_EQ(layer()->currentGun, 0);
+    EXPECT_EQ(hud()->leiToggle->getSelectedIndex(), 0u);
+    headless.step(15);
+    EXPECT_FALSE(hud()->isGunListOpen());
+}
+
+TEST_F(UILayerTest, GunListTakesOwnedGunsAndOffersLockedOnes) {
+    Game_Qiang_Type_Level[3].locked = 0;
+    open(1, 1);
+    headless.step();
+    headless.tap(kGunButton);
+    headless.step(15);
+    ASSERT_TRUE(hud()->isGunListOpen());
+    EXPECT_TRUE(battlePaused());
+
+    headless.tap(gunInList(3));
+    EXPECT_FALSE(battlePaused());
+    EXPECT_EQ(layer()->currentGun, 3);
+    headless.step(15);
+    EXPECT_FALSE(hud()->isGunListOpen());
+
+    // A locked gun: the prompt opens, the list stays open and the battle paused.
+    headless.tap(kGunButton);
+    headless.step(15);
+    g_GameMoney = kInBattleGunPrice[5] - 1;
+    headless.tap(gunInList(5));
+    ASSERT_NE(toast(), nullptr);
+    EXPECT_EQ(g_nTostID, 5);
+    EXPECT_EQ(g_bIsUiBuyWq, 1);
+    // While the prompt is open the list ignores its catcher.
+    hud()->onExitGunBG(nullptr);
+    EXPECT_TRUE(hud()->isGunListOpen());
+    headless.step(15);
+    headless.tap(kToastYes);
+    EXPECT_EQ(g_GameMoney, kInBattleGunPrice[5] - 1);
+    EXPECT_TRUE(popupShown());
+    EXPECT_TRUE(battlePaused());
+    EXPECT_TRUE(hud()->isGunListOpen());
+    EXPECT_EQ(layer()->currentGun, 3);
+    headless.step(90);
+    EXPECT_FALSE(popupShown()); // the pop-up removes itself
+
+    // No keeps the list open and the battle paused; then the exact price buys.
+    headless.tap(gunInList(5));
+    headless.step(15);
+    headless.tap(kToastNo);
+    EXPECT_EQ(g_bIsUiBuyWq, 0);
+    EXPECT_TRUE(battlePaused());
+    g_GameMoney = kInBattleGunPrice[5];
+    headless.tap(gunInList(5));
+    headless.step(15);
+    UILayer* before = hud();
+    headless.tap(kToastYes);
+    EXPECT_EQ(g_GameMoney, 0);
+    EXPECT_EQ(Game_Qiang_Type_Level[5].locked, 0);
+    EXPECT_EQ(layer()->currentGun, 5);
+    EXPECT_FALSE(battlePaused());
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_NE(hud(), before); // a fresh HUD, list closed
+    EXPECT_FALSE(hud()->isGunListOpen());
+    EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("qiang_type5_level_KQ"), 1);
+}
+
+TEST_F(UILayerTest, ABossBarOnTheHudSurvivesTheHudBeingReplaced) {
+    open(1, 1);
+    headless.step();
+    eng::Sprite* bar = eng::Sprite::create();
+    hud()->addChild(bar, 1000);
+    UILayer* before = hud();
+    g_GameMoney = kInBattleGunPrice[2];
+    creatToast(scene(), kBuyPromptText[2], 2);
+    headless.step(15);
+    headless.tap(kToastYes);
+    ASSERT_NE(hud(), before);
+    EXPECT_EQ(bar->getParent(), hud());
+    headless.step();
+}
+
+TEST_F(UILayerTest, CountersAndBarsNeverShowNegativeValues) {
+    g_GameDef = 0.5f;
+    open(1, 1);
+    headless.step();
+    EXPECT_TRUE(hud()->armourBg->isVisible());
+    EXPECT_FLOAT_EQ(hud()->armourFill->getTextureRect().size.width, 0.5f * 111);
+
+    g_GameRoleHP = -0.3f;
+    g_GameDef = -0.004f;
+    g_GameKxPack = -1;
+    g_GameLeiPack = -2;
+    headless.step();
+    EXPECT_EQ(hud()->hpFill->getTextureRect().size.width, 0);
+    EXPECT_EQ(hud()->armourFill->getTextureRect().size.width, 0);
+    EXPECT_EQ(numberText(hud(), 119), "0");
+    EXPECT_NE(numberText(hud(), 118), "-2");
+
+    g_GameRoleHP = 0.5f;
+    headless.step();
+    EXPECT_FLOAT_EQ(hud()->hpFill->getTextureRect().size.width, 68);
+}
+
+TEST_F(UILayerTest, ComboLabelAndAirSupportPulse) {
+    open(1, 1);
+    headless.step();
+    EXPECT_FALSE(hud()->comboLabel->isVisible());
+    g_GameCarom = 1;
+    headless.step();
+    EXPECT_TRUE(hud()->comboLabel->isVisible());
+    EXPECT_EQ(hud()->comboLabel->getString(), "1");
+
+    GameSceneNpc = 5;
+    headless.step();
+    EXPECT_TRUE(hud()->pulsing);
+    GameSceneNpc = 4;
+    headless.step(50);
+    EXPECT_FALSE(hud()->pulsing);
+    EXPECT_FLOAT_EQ(hud()->kxButton->getScale(), 1.0f);
+
+    // No packs left: the button does nothing.
+    g_GameKxPack = 0;
+    const std::size_t children = layer()->getChildrenCount();
+    headless.tap(kAirSupport);
+    EXPECT_EQ(layer()->getChildrenCount(), children);
+}
+
+TEST_F(UILayerTest, FirstPlayOfAFifthLevelGivesCoinsOnce) {
+    const int32_t money = g_GameMoney;
+    open(1, 4);
+    headless.step();
+    EXPECT_EQ(g_GameMoney, money + 50000);
+    EXPECT_EQ(g_IsNoInFive, 1);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("g_IsNoInFive"), 1);
+    EXPECT_EQ(g_nHelpID, 10);
+    EXPECT_TRUE(overlayShown());
+    EXPECT_TRUE(battlePaused());
+
+    open(2, 4);
+    headless.step(5);
+    EXPECT_EQ(g_GameMoney, money + 50000);
+    EXPECT_FALSE(overlayShown());
+}
+
+} // namespace
