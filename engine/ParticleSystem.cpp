@@ -604,7 +604,6 @@ void ParticleSystem::draw(Renderer& renderer) {
     }
     const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
     vertices_.clear();
-    indices_.clear();
     for (const Particle& p : particles_) {
         Vec2 centre = positionType_ == PositionType::Grouped ? p.pos : p.pos - (here - p.startPos);
         float half = p.size / 2;
@@ -619,17 +618,14 @@ void ParticleSystem::draw(Renderer& renderer) {
         };
         Vec2 bl = corner(-half, -half), br = corner(half, -half);
         Vec2 tr = corner(half, half), tl = corner(-half, half);
-        int base = static_cast<int>(vertices_.size());
         vertices_.push_back({bl.x, bl.y, col, u0, v1});
         vertices_.push_back({br.x, br.y, col, u1, v1});
         vertices_.push_back({tr.x, tr.y, col, u1, v0});
         vertices_.push_back({tl.x, tl.y, col, u0, v0});
-        for (int k : {0, 1, 2, 0, 2, 3}) {
-            indices_.push_back(base + k);
-        }
     }
-    renderer.drawTriangles(texture_.get(), vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()), blend_);
+    // As quads, so that unturned particles are copied rather than rasterised as triangles.
+    renderer.drawQuads(texture_.get(), vertices_.data(), static_cast<int>(particles_.size()),
+                       blend_);
 }
 
 } // namespace eng

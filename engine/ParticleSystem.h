@@ -172,7 +172,6 @@ private:
     float emitCounter_ = 0;
     std::vector<Particle> particles_;
     std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
     std::minstd_rand rng_{12345};
 };
 

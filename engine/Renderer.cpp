@@ -101,14 +101,24 @@ void Renderer::begin(DeviceTexture* tex, BlendMode blend, int addVertices) {
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Vertex v[4], BlendMode blend) {
-    if (!device_) {
+    drawQuads(texture, v, 1, blend);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const Vertex* v, int count, BlendMode blend) {
+    if (!device_ || count <= 0) {
         return;
     }
     DeviceTexture* tex = nullptr;
     if (texture && !(tex = texture->deviceTexture())) {
         return; // a texture of a device that is gone
     }
-    begin(tex, blend, 4);
+    begin(tex, blend, 4 * count);
+    for (int q = 0; q < count; ++q) {
+        addQuad(v + 4 * q);
+    }
+}
+
+void Renderer::addQuad(const Vertex v[4]) {
     const AffineTransform& m = mvp();
     int base = static_cast<int>(vertices_.size());
     for (int i = 0; i < 4; ++i) {
@@ -168,17 +178,26 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
 
 void Renderer::drawTriangleStrip(Texture2D* texture, const Vertex* vertices, int count,
                                  BlendMode blend) {
-    if (count < 3) {
+    if (!device_ || count < 3) {
         return;
     }
-    std::vector<int> idx;
-    idx.reserve(static_cast<size_t>(count - 2) * 3);
-    for (int i = 0; i + 2 < count; ++i) {
-        idx.push_back(i);
-        idx.push_back(i + 1);
-        idx.push_back(i + 2);
+    DeviceTexture* tex = nullptr;
+    if (texture && !(tex = texture->deviceTexture())) {
+        return;
     }
-    drawTriangles(texture, vertices, count, idx.data(), static_cast<int>(idx.size()), blend);
+    begin(tex, blend, count);
+    const AffineTransform& m = mvp();
+    int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < count; ++i) {
+        Vertex out = vertices[i];
+        out.x = m.a * vertices[i].x + m.c * vertices[i].y + m.tx;
+        out.y = m.b * vertices[i].x + m.d * vertices[i].y + m.ty;
+        vertices_.push_back(out);
+    }
+    for (int i = 0; i + 2 < count; ++i) {
+        const int idx[3] = {base + i, base + i + 1, base + i + 2};
+        indices_.insert(indices_.end(), idx, idx + 3);
+    }
 }
 
 void Renderer::drawSolidRect(const Rect& rect, Color4B color, BlendMode blend) {

@@ -53,6 +53,9 @@ public:
     /// Draws a quad: v[0] bottom left, v[1] bottom right, v[2] top right, v[3] top left.
     /// texture may be null for a plain colour quad.
     void drawQuad(Texture2D* texture, const Vertex v[4], BlendMode blend = BlendMode::Normal);
+    /// Draws count quads laid out as drawQuad takes them, four vertices each.
+    void drawQuads(Texture2D* texture, const Vertex* v, int count,
+                   BlendMode blend = BlendMode::Normal);
     /// Draws indexed triangles (n indices into vertices[0..count)).
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices,
                        int n, BlendMode blend = BlendMode::Normal);
@@ -79,6 +82,7 @@ private:
     AffineTransform projectionForTarget() const;
     void updateProjection();
     void begin(DeviceTexture* tex, BlendMode blend, int addVertices);
+    void addQuad(const Vertex v[4]);
     const AffineTransform& mvp();
 
     std::unique_ptr<RenderDevice> device_;

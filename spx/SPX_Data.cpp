@@ -1,10 +1,10 @@
 #include "spx/SPX_Data.h"
 
 #include "io/GE_Path.h"
-#include "io/IO_InputBuffer.h"
-#include "io/IO_InputDataStream.h"
+#include "spx/SPX_ByteReader.h"
 #include "spx/SPX_Result.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,19 +13,31 @@ namespace {
 constexpr int kMagic = 0x53505833; // "SPX3"
 constexpr size_t kMaxImageName = 511;
 
-// Reads a count (int16) and that many records of T into out; 0 or the first failure.
-template <typename T> int readRecords(IO_InputDataStream* stream, std::vector<T>& out) {
-    int count = stream->ReadShort();
+// Fewest bytes a record of each table takes.
+template <typename T> constexpr size_t kMinRecordBytes = 1;
+template <> constexpr size_t kMinRecordBytes<SPX_Bitmap> = 6;
+template <> constexpr size_t kMinRecordBytes<SPX_TileSet> = 5;
+template <> constexpr size_t kMinRecordBytes<SPX_Frame> = 16;
+template <> constexpr size_t kMinRecordBytes<SPX_Action> = 12;
+
+// Reads a count (int16) and that many records of T into out, handing each one read to
+// `read` (while it is still in the cache); 0 or the first failure.
+template <typename T, typename Read = void (*)(const T&)>
+int readRecords(
+    SPX_ByteReader& in, std::vector<T>& out, Read read = [](const T&) {}) {
+    int count = in.ReadShort();
     if (count < 0) {
         return SPX_ERROR_READ;
     }
-    // Grown record by record: a count is only believed as far as the data goes.
+    // A count is only believed as far as the data left could hold it.
     out.clear();
+    out.reserve(std::min(static_cast<size_t>(count), in.Remaining() / kMinRecordBytes<T>));
     for (int i = 0; i < count; ++i) {
-        int result = out.emplace_back().ReadData(stream);
+        int result = out.emplace_back().ReadData(in);
         if (result != SPX_OK) {
             return result;
         }
+        read(out.back());
     }
     return SPX_OK;
 }
@@ -73,16 +85,14 @@ int SPX_Data::ReadData(const char* fileName) {
 }
 
 int SPX_Data::ReadFromMemory(const void* bytes, int size, const char* fileName) {
-    static const unsigned char kEmpty = 0;
-    IO_InputBuffer buffer;
-    if (!buffer.Open(bytes != nullptr ? bytes : &kEmpty, bytes != nullptr ? size : 0)) {
+    if (bytes != nullptr && size < 0) {
         return SPX_ERROR_READ;
     }
-    IO_InputDataStream stream;
-    stream.Open(&buffer);
+    SPX_ByteReader in(static_cast<const unsigned char*>(bytes),
+                      bytes != nullptr ? static_cast<size_t>(size) : 0);
     int result = SPX_ERROR_READ;
     try {
-        result = readStream(&stream);
+        result = readStream(in);
         if (result == SPX_OK) {
             fileName_ = fileName != nullptr ? fileName : "";
         }
@@ -92,23 +102,27 @@ int SPX_Data::ReadFromMemory(const void* bytes, int size, const char* fileName) 
     return result;
 }
 
-int SPX_Data::readStream(IO_InputDataStream* stream) {
-    if (stream->ReadInt() != kMagic) {
+int SPX_Data::readStream(SPX_ByteReader& in) {
+    if (in.ReadInt() != kMagic) {
         return SPX_ERROR_VERSION;
     }
-    int version = stream->ReadByte();
+    int version = in.ReadByte();
     if (version < 10 || version > 12) {
         return SPX_ERROR_VERSION;
     }
-    int result = readRecords(stream, bitmaps_);
+    int result = readRecords(in, bitmaps_);
     if (result == SPX_OK) {
-        result = readRecords(stream, tileSets_);
+        result = readRecords(in, tileSets_);
+    }
+    // Tile sets come before frames, so elements are checked against them as they arrive.
+    bool elementsValid = true;
+    if (result == SPX_OK) {
+        result = readRecords(in, frames_, [&](const SPX_Frame& frame) {
+            elementsValid = elementsValid && elementsFitTileSets(frame);
+        });
     }
     if (result == SPX_OK) {
-        result = readRecords(stream, frames_);
-    }
-    if (result == SPX_OK) {
-        result = readRecords(stream, actions_);
+        result = readRecords(in, actions_);
     }
     if (result != SPX_OK) {
         return result;
@@ -119,11 +133,24 @@ int SPX_Data::readStream(IO_InputDataStream* stream) {
             return SPX_ERROR_BITMAP;
         }
     }
-    return checkInvariants();
+    return elementsValid ? checkInvariants() : SPX_ERROR_READ;
 }
 
 // Playback and drawing index the tables without checks, so a file that would make them
-// read outside a table is refused here.
+// read outside a table is refused: its elements by elementsFitTileSets as frames are read,
+// the rest here.
+bool SPX_Data::elementsFitTileSets(const SPX_Frame& frame) const {
+    for (const SPX_TileElement& tile : frame.elements) {
+        if (tile.tileSetIndex < 0 || static_cast<size_t>(tile.tileSetIndex) >= tileSets_.size() ||
+            tile.tileIndex < 0 ||
+            tile.tileIndex >= tileSets_[static_cast<size_t>(tile.tileSetIndex)].tileCount ||
+            tile.transform < 0 || tile.transform > 7) { // the drawing matrix knows 0..7 only
+            return false;
+        }
+    }
+    return true;
+}
+
 int SPX_Data::checkInvariants() const {
     if (bitmaps_.empty() || actions_.empty()) {
         return SPX_ERROR_READ;
@@ -134,19 +161,6 @@ int SPX_Data::checkInvariants() const {
         }
         for (const SPX_SequenceItem& item : action.sequence.items) {
             if (item.frameIndex < 0 || static_cast<size_t>(item.frameIndex) >= frames_.size()) {
-                return SPX_ERROR_READ;
-            }
-        }
-    }
-    for (const SPX_Frame& frame : frames_) {
-        for (const auto& element : frame.elements) {
-            const auto* tile = static_cast<const SPX_TileElement*>(element.get());
-            if (tile->tileSetIndex < 0 ||
-                static_cast<size_t>(tile->tileSetIndex) >= tileSets_.size()) {
-                return SPX_ERROR_READ;
-            }
-            const SPX_TileSet& set = tileSets_[static_cast<size_t>(tile->tileSetIndex)];
-            if (tile->tileIndex < 0 || tile->tileIndex >= set.tileCount) {
                 return SPX_ERROR_READ;
             }
         }

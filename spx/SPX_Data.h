@@ -62,7 +62,8 @@ public:
     const std::vector<SPX_Action>& GetActions() const { return actions_; }
 
 private:
-    int readStream(IO_InputDataStream* stream);
+    int readStream(SPX_ByteReader& in);
+    bool elementsFitTileSets(const SPX_Frame& frame) const;
     int checkInvariants() const;
 
     int refs_ = 1;

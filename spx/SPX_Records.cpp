@@ -1,7 +1,7 @@
 #include "spx/SPX_Records.h"
 
 #include "io/IO_Exception.h"
-#include "io/IO_InputDataStream.h"
+#include "spx/SPX_ByteReader.h"
 #include "spx/SPX_Result.h"
 
 #include <algorithm>
@@ -11,18 +11,18 @@ namespace {
 
 SPX_TileDrawer g_tileDrawer = nullptr;
 
+// value (int32), tile set and tile (int16), transform (byte), x and y (int16).
+constexpr size_t kTileElementBytes = 13;
+
 // Four int16 corners x1, y1, x2, y2.
 struct Corners {
     int x1, y1, x2, y2;
 };
 
-Corners readCorners(IO_InputDataStream* s) {
-    Corners c{};
-    c.x1 = s->ReadShort();
-    c.y1 = s->ReadShort();
-    c.x2 = s->ReadShort();
-    c.y2 = s->ReadShort();
-    return c;
+Corners readCorners(SPX_ByteReader& s) {
+    const unsigned char* p = s.Take(8); // the caller keeps none of a rectangle cut short
+    return {SPX_ByteReader::Short(p), SPX_ByteReader::Short(p + 2), SPX_ByteReader::Short(p + 4),
+            SPX_ByteReader::Short(p + 6)};
 }
 
 // Runs a record reader, turning any exception (end of data, allocation) into 11.
@@ -40,43 +40,43 @@ void SPX_SetTileDrawer(SPX_TileDrawer drawer) {
     g_tileDrawer = drawer;
 }
 
-int SPX_Bitmap::ReadData(IO_InputDataStream* stream) {
+int SPX_Bitmap::ReadData(SPX_ByteReader& in) {
     return guarded([&] {
-        id = stream->ReadShort();
-        value2 = stream->ReadShort();
-        value3 = stream->ReadShort();
+        id = in.ReadShort();
+        value2 = in.ReadShort();
+        value3 = in.ReadShort();
         return SPX_OK;
     });
 }
 
 SPX_TileSet::~SPX_TileSet() = default;
 
-int SPX_TileSet::ReadData(IO_InputDataStream* stream) {
+int SPX_TileSet::ReadData(SPX_ByteReader& in) {
     return guarded([&] {
-        mode = stream->ReadByte();
+        mode = in.ReadByte();
         if (mode != 1 && mode != 2) {
             return SPX_ERROR_TYPE;
         }
-        bitmapId = stream->ReadShort();
+        bitmapId = in.ReadShort();
         if (mode == 1) {
-            cellWidth = stream->ReadShort();
-            cellHeight = stream->ReadShort();
-            columns = stream->ReadShort();
-            rows = stream->ReadShort();
+            cellWidth = in.ReadShort();
+            cellHeight = in.ReadShort();
+            columns = in.ReadShort();
+            rows = in.ReadShort();
             if (columns < 0 || rows < 0) {
                 return SPX_ERROR_READ;
             }
             tileCount = columns * rows;
             return SPX_OK;
         }
-        tileCount = stream->ReadShort();
+        tileCount = in.ReadShort();
         if (tileCount < 0) {
             return SPX_ERROR_READ;
         }
         tiles.clear();
         tiles.reserve(static_cast<size_t>(std::min(tileCount, 1024)));
         for (int i = 0; i < tileCount; ++i) {
-            Corners c = readCorners(stream);
+            Corners c = readCorners(in);
             tiles.push_back({SPX_CornersToRect(c.x1, c.y1, c.x2, c.y2)});
         }
         return SPX_OK;
@@ -97,51 +97,50 @@ bool SPX_TileSet::GetTileRect(int i, SPX_FloatRect& out) const {
     return true;
 }
 
-SPX_Element::~SPX_Element() = default;
+void SPX_Element::Render(SPX_Sprite*, float, float) const {}
 
-void SPX_Element::Render(SPX_Sprite*, float, float) {}
-
-int SPX_TileElement::ReadData(IO_InputDataStream* stream) {
+int SPX_TileElement::ReadData(SPX_ByteReader& in) {
     return guarded([&] {
-        value = stream->ReadInt();
-        tileSetIndex = stream->ReadShort();
-        tileIndex = stream->ReadShort();
-        transform = stream->ReadByte();
-        position.x = stream->ReadShort();
-        position.y = stream->ReadShort();
+        // A record cut short fails as a whole (the frame drops it), so one bounds check does.
+        const unsigned char* p = in.Take(kTileElementBytes);
+        value = SPX_ByteReader::Int(p);
+        tileSetIndex = SPX_ByteReader::Short(p + 4);
+        tileIndex = SPX_ByteReader::Short(p + 6);
+        transform = p[8];
+        position.x = SPX_ByteReader::Short(p + 9);
+        position.y = SPX_ByteReader::Short(p + 11);
         return SPX_OK;
     });
 }
 
-void SPX_TileElement::Render(SPX_Sprite* sprite, float x, float y) {
+void SPX_TileElement::Render(SPX_Sprite* sprite, float x, float y) const {
     if (g_tileDrawer != nullptr) {
         g_tileDrawer(sprite, *this, x, y);
     }
 }
 
-int SPX_Frame::ReadData(IO_InputDataStream* stream) {
+int SPX_Frame::ReadData(SPX_ByteReader& in) {
     return guarded([&] {
-        value = stream->ReadInt();
-        Corners b = readCorners(stream);
+        value = in.ReadInt();
+        Corners b = readCorners(in);
         bounds = SPX_CornersToRect(b.x1, b.y1, b.x2, b.y2);
-        int elementCount = stream->ReadShort();
+        int elementCount = in.ReadShort();
         if (elementCount < 0) {
             return SPX_ERROR_READ;
         }
         elements.clear();
         elements.reserve(static_cast<size_t>(std::min(elementCount, 1024)));
         for (int i = 0; i < elementCount; ++i) {
-            if (stream->ReadByte() != 1) {
+            if (in.ReadByte() != 1) {
                 return SPX_ERROR_TYPE;
             }
-            auto element = std::make_unique<SPX_TileElement>();
-            int result = element->ReadData(stream);
+            int result = elements.emplace_back().ReadData(in);
             if (result != SPX_OK) {
+                elements.pop_back(); // a broken element is not kept
                 return result;
             }
-            elements.push_back(std::move(element));
         }
-        collideCount = stream->ReadShort();
+        collideCount = in.ReadShort();
         if (collideCount < 0) {
             collideCount = 0;
             return SPX_ERROR_READ;
@@ -149,7 +148,7 @@ int SPX_Frame::ReadData(IO_InputDataStream* stream) {
         collides.clear();
         collides.reserve(static_cast<size_t>(std::min(collideCount, 1024)));
         for (int i = 0; i < collideCount; ++i) {
-            Corners c = readCorners(stream);
+            Corners c = readCorners(in);
             // The lower edge (y2) is kept as y; the sprite turns it into scene coordinates.
             collides.push_back({static_cast<float>(c.x1), static_cast<float>(c.y2),
                                 static_cast<float>(c.x2 - c.x1), static_cast<float>(c.y2 - c.y1)});
@@ -159,14 +158,12 @@ int SPX_Frame::ReadData(IO_InputDataStream* stream) {
 }
 
 void SPX_Frame::Render(SPX_Sprite* sprite, float x, float y) const {
-    for (const auto& element : elements) {
-        if (element != nullptr) {
-            element->Render(sprite, x, y);
-        }
+    for (const SPX_TileElement& element : elements) {
+        element.Render(sprite, x, y);
     }
 }
 
-int SPX_FrameSequence::ReadData(IO_InputDataStream* stream, int count, bool withDelay) {
+int SPX_FrameSequence::ReadData(SPX_ByteReader& in, int count, bool withDelay) {
     return guarded([&] {
         if (count < 0) {
             return SPX_ERROR_READ;
@@ -175,9 +172,9 @@ int SPX_FrameSequence::ReadData(IO_InputDataStream* stream, int count, bool with
         items.reserve(static_cast<size_t>(std::min(count, 1024)));
         for (int i = 0; i < count; ++i) {
             SPX_SequenceItem item;
-            item.frameIndex = stream->ReadShort();
+            item.frameIndex = in.ReadShort();
             if (withDelay) {
-                item.delay = static_cast<uint32_t>(stream->ReadInt());
+                item.delay = static_cast<uint32_t>(in.ReadInt());
             }
             items.push_back(item);
         }
@@ -185,18 +182,18 @@ int SPX_FrameSequence::ReadData(IO_InputDataStream* stream, int count, bool with
     });
 }
 
-int SPX_Action::ReadData(IO_InputDataStream* stream) {
+int SPX_Action::ReadData(SPX_ByteReader& in) {
     return guarded([&] {
-        int length = stream->ReadByte();
+        int length = in.ReadByte();
         if (length > 127) {
             return SPX_ERROR_READ;
         }
         std::memset(name, 0, sizeof name);
-        stream->ReadFull(name, length);
-        bool withDelay = stream->ReadByte() == 1;
-        Corners b = readCorners(stream);
+        in.ReadFull(name, length);
+        bool withDelay = in.ReadByte() == 1;
+        Corners b = readCorners(in);
         bounds = SPX_CornersToRect(b.x1, b.y1, b.x2, b.y2);
-        int count = stream->ReadShort();
-        return sequence.ReadData(stream, count, withDelay);
+        int count = in.ReadShort();
+        return sequence.ReadData(in, count, withDelay);
     });
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-class IO_InputDataStream;
+class SPX_ByteReader;
 class SPX_Sprite;
 class SPX_TileElement;
 namespace eng {
@@ -36,7 +36,7 @@ struct SPX_Bitmap {
     std::shared_ptr<eng::Texture2D> texture;
 
     /// Reads id, value 2, value 3 (int16 each); 0 or 11.
-    int ReadData(IO_InputDataStream* stream);
+    int ReadData(SPX_ByteReader& in);
 };
 
 /// One tile: its source rectangle in the image (pixels, y down).
@@ -55,7 +55,7 @@ public:
     virtual ~SPX_TileSet();
 
     /// Reads one record; 0, 7 (unknown mode) or 11.
-    int ReadData(IO_InputDataStream* stream);
+    int ReadData(SPX_ByteReader& in);
     /// Source rectangle of tile i: listed (mode 2) or cell i of the grid counted row by
     /// row from the top left (mode 1). False when i is out of range.
     bool GetTileRect(int i, SPX_FloatRect& out) const;
@@ -73,9 +73,9 @@ public:
 /// One drawable part of a frame.
 class SPX_Element {
 public:
-    virtual ~SPX_Element();
+    virtual ~SPX_Element() = default;
     /// Draws the element for sprite at offset (x, y) of the frame (y down). Draws nothing here.
-    virtual void Render(SPX_Sprite* sprite, float x, float y);
+    virtual void Render(SPX_Sprite* sprite, float x, float y) const;
 
     int value = 0;
     SPX_FloatPoint position;
@@ -84,12 +84,12 @@ public:
 };
 
 /// An element that draws one tile of a tile set.
-class SPX_TileElement : public SPX_Element {
+class SPX_TileElement final : public SPX_Element {
 public:
     /// Reads the record after its type byte; 0 or 11.
-    int ReadData(IO_InputDataStream* stream);
+    int ReadData(SPX_ByteReader& in);
     /// Draws the tile through the drawer the sprite runtime installed (SPX_SetTileDrawer).
-    void Render(SPX_Sprite* sprite, float x, float y) override;
+    void Render(SPX_Sprite* sprite, float x, float y) const override;
 
     int tileSetIndex = 0;
     int tileIndex = 0;
@@ -106,15 +106,15 @@ void SPX_SetTileDrawer(SPX_TileDrawer drawer);
 class SPX_Frame {
 public:
     /// Reads one record; 0, 7 (unknown element type) or 11.
-    int ReadData(IO_InputDataStream* stream);
+    int ReadData(SPX_ByteReader& in);
     /// Renders every element in order (later ones on top).
     void Render(SPX_Sprite* sprite, float x, float y) const;
 
     int value = 0;
     /// Its size becomes the sprite's content size.
     SPX_FloatRect bounds;
-    /// Owned; drawn in file order.
-    std::vector<std::unique_ptr<SPX_Element>> elements;
+    /// Drawn in file order.
+    std::vector<SPX_TileElement> elements;
     /// Stored as x = x1, y = y2 (the lower edge in file coordinates), w = x2 - x1, h = y2 - y1.
     std::vector<SPX_FloatRect> collides;
     int collideCount = 0;
@@ -131,7 +131,7 @@ struct SPX_SequenceItem {
 class SPX_FrameSequence {
 public:
     /// Reads count items, each followed by an int32 delay when withDelay; 0 or 11.
-    int ReadData(IO_InputDataStream* stream, int count, bool withDelay);
+    int ReadData(SPX_ByteReader& in, int count, bool withDelay);
 
     std::vector<SPX_SequenceItem> items;
 };
@@ -140,7 +140,7 @@ public:
 class SPX_Action {
 public:
     /// Reads one record; 0 or 11 (a name longer than 127 bytes is malformed).
-    int ReadData(IO_InputDataStream* stream);
+    int ReadData(SPX_ByteReader& in);
 
     /// NUL-terminated, at most 127 bytes.
     char name[128] = {};

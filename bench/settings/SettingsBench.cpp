@@ -107,9 +107,10 @@ void BM_DurableFlushesSustained(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableFlushesSustained)->UseRealTime();
 
-// Flushes a second when the main thread flushes once per frame for a second (60 of them):
-// all of them are accepted at once, and the file that ends up on disk is the last one.
-void BM_SixtyFlushesThenDurable(benchmark::State& state) {
+// Sixty flushes issued back to back (a second's worth of per-frame flushes, not spaced 1/60 s
+// apart), then one wait until the last is on disk: the writer coalesces them, so this costs
+// about one durable write.
+void BM_SixtyBackToBackFlushesThenDurable(benchmark::State& state) {
     Store store;
     eng::UserDefault& settings = *store;
     int money = 0;
@@ -122,7 +123,7 @@ void BM_SixtyFlushesThenDurable(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 60);
 }
-BENCHMARK(BM_SixtyFlushesThenDurable)->UseRealTime();
+BENCHMARK(BM_SixtyBackToBackFlushesThenDurable)->UseRealTime();
 
 } // namespace
 

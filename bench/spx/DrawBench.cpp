@@ -1,5 +1,5 @@
-// Draw cost of 200 animated SPX sprites per frame on the offscreen renderer, next to the same
-// number of plain engine sprites showing one tile each.
+// Draw cost of 200 animated SPX sprites per frame on the offscreen renderer (every other one
+// mirrored), next to plain engine sprites showing the same tiles with the same mirroring.
 #include "engine/Clock.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
@@ -101,6 +101,7 @@ void BM_Draw600PlainSpritesSameTiles(benchmark::State& state) {
         s->setAnchorPoint(eng::Vec2(0, 0));
         s->setPosition(20.0f + (figure % 20) * 38.0f + (body ? 0 : (i % 3) * 10.0f),
                        20.0f + (figure / 20) * 44.0f);
+        s->setFlipX(figure % 2 == 1); // as the animated figures: every other one mirrored
         scene->addChild(s);
     }
     h.run(scene);

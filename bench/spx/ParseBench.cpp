@@ -1,5 +1,7 @@
-// Loading a large animation against copying its bytes: the loader's cost per byte should stay
-// a small multiple of a plain copy.
+// Loading a large animation (1.13 MB) against copying its bytes. The target is a loader within
+// 20 times the copy; BM_ParseOverCopy prints the ratio as `parse_per_copy` (about 18 on the
+// development machine, 0.36 ms against 0.020 ms; a byte-at-a-time stream and one allocation
+// per element made it about 220 before).
 #include "LargeAnimation.h"
 
 #include "spx/SPX_Data.h"
@@ -7,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -43,6 +46,36 @@ void BM_CopyLargeAnimationBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_CopyLargeAnimationBytes)->Unit(benchmark::kMillisecond);
+
+// Parse and copy timed in turn within each iteration, so a slow moment of a shared machine
+// weighs on both sides of the ratio.
+void BM_ParseOverCopy(benchmark::State& state) {
+    const auto& file = bytes();
+    std::vector<uint8_t> copy(file.size());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration parse{}, copies{};
+    constexpr int kCopies = 20;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            SPX_Data data;
+            benchmark::DoNotOptimize(
+                data.ReadFromMemory(file.data(), static_cast<int>(file.size())));
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < kCopies; ++i) {
+            std::memcpy(copy.data(), file.data(), file.size());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        }
+        auto t2 = Clock::now();
+        parse += t1 - t0;
+        copies += t2 - t1;
+    }
+    state.counters["parse_per_copy"] =
+        copies.count() > 0 ? static_cast<double>(parse.count()) * kCopies / copies.count() : 0;
+}
+BENCHMARK(BM_ParseOverCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,7 +28,7 @@ void checkAccepted(const SPX_Data& data) {
         for (const SPX_SequenceItem& item : action.sequence.items) {
             const SPX_Frame& frame = frames.at(static_cast<size_t>(item.frameIndex));
             for (const auto& element : frame.elements) {
-                const auto* tile = static_cast<const SPX_TileElement*>(element.get());
+                const SPX_TileElement* tile = &element;
                 SPX_FloatRect rect;
                 if (!sets.at(static_cast<size_t>(tile->tileSetIndex))
                          .GetTileRect(tile->tileIndex, rect)) {

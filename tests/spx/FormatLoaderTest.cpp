@@ -69,13 +69,13 @@ TEST(SpxLoader, ReadsEveryFieldOfTheRichFile) {
     EXPECT_EQ(f0.value, 0x01020304);
     expectRect(f0.bounds, 10, 20, 20, 30);
     ASSERT_EQ(f0.elements.size(), 2u);
-    const auto* e0 = static_cast<const SPX_TileElement*>(f0.elements[0].get());
+    const SPX_TileElement* e0 = &f0.elements[0];
     EXPECT_EQ(e0->tileSetIndex, 0);
     EXPECT_EQ(e0->tileIndex, 1);
     EXPECT_EQ(e0->transform, 2);
     EXPECT_FLOAT_EQ(e0->position.x, -3);
     EXPECT_FLOAT_EQ(e0->position.y, 4);
-    const auto* e1 = static_cast<const SPX_TileElement*>(f0.elements[1].get());
+    const SPX_TileElement* e1 = &f0.elements[1];
     EXPECT_EQ(e1->value, 7);
     EXPECT_EQ(e1->tileIndex, 5);
     ASSERT_EQ(f0.collideCount, 1);
@@ -174,6 +174,9 @@ TEST(SpxLoader, ResultCodes) {
          SPX_ERROR_READ},
         {"tile index past the set", with([](Minimal& m) { m.frames[24] = 1; }), SPX_ERROR_READ},
         {"negative tile index", with([](Minimal& m) { m.frames[23] = 0xFF; }), SPX_ERROR_READ},
+        {"tile transform 7", with([](Minimal& m) { m.frames[25] = 7; }), SPX_OK},
+        {"tile transform 8", with([](Minimal& m) { m.frames[25] = 8; }), SPX_ERROR_READ},
+        {"tile transform 0xFF", with([](Minimal& m) { m.frames[25] = 0xFF; }), SPX_ERROR_READ},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(load(c.bytes), c.expected) << c.what;
