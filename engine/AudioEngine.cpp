@@ -29,7 +29,7 @@ AudioEngine* AudioEngine::start(AudioBackendKind kind, bool muted) {
     slot().reset();
     std::unique_ptr<AudioEngine> engine;
     if (kind == AudioBackendKind::Sdl) {
-        engine = sdl::createAudio();
+        engine = sdl::createAudio(muted);
         if (!engine)
             log("audio: the mixer could not be opened; the game goes on without sound");
     }

@@ -6,27 +6,68 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/InputRouter.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "host/desktop/StopSignals.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-void setUpFiles(const DesktopOptions& o) {
+// Relative folders are resolved once, against the folder the program started in: the engine
+// looks relative names up in the content folders, so a relative data folder would not be
+// found again.
+std::string absolute(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(folder, ec);
+    return ec ? folder : path.lexically_normal().string();
+}
+
+// "" when the content folder can be listed, else why not.
+std::string contentFolderProblem(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        return errno == ENOENT ? "does not exist"
+                               : std::string("cannot be read: ") + std::strerror(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return "is not a folder";
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return std::string("cannot be read: ") + std::strerror(errno);
+    }
+    ::closedir(dir);
+    return "";
+}
+
+bool setUpFiles(const DesktopOptions& o) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    std::string content = o.contentDir.empty() ? eng::sdl::basePath() + "content" : o.contentDir;
+    std::string content =
+        absolute(o.contentDir.empty() ? eng::sdl::basePath() + "content" : o.contentDir);
+    if (std::string problem = contentFolderProblem(content); !problem.empty()) {
+        std::fprintf(stderr, "bulwark: the content folder '%s' %s\n", content.c_str(),
+                     problem.c_str());
+        return false;
+    }
     files->setSearchPaths({content});
     std::string data = o.dataDir.empty() ? eng::sdl::prefPath("bulwark", "bulwark") : o.dataDir;
     if (data.empty()) {
         eng::log("no per-user data folder available; saving into the current folder");
         data = "./";
     }
-    files->setWritablePath(data);
+    files->setWritablePath(absolute(data));
+    return true;
 }
 
 bool saveScreenshot(const eng::Image& frame, const std::string& path) {
@@ -40,44 +81,27 @@ bool saveScreenshot(const eng::Image& frame, const std::string& path) {
 void tearDown() {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
+    // What the game set last reaches the file, as when the game ends itself.
+    eng::UserDefault::getInstance()->flush();
     // Settings flushed by the game become durable before the process goes.
     eng::UserDefault::destroyInstance();
     eng::AudioEngine::destroyInstance();
     director->setRenderDevice(nullptr);
 }
 
-void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
-              bool& background) {
+// The window and life-cycle events of a poll (touches and keys go through the input router).
+void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
+                       bool& background) {
     eng::Director* director = eng::Director::getInstance();
-    eng::TouchDispatcher* touches = director->getTouchDispatcher();
-    eng::Vec2 p = director->convertToGL({e.x, e.y});
     using T = eng::InputEvent::Type;
     switch (e.type) {
-    case T::TouchBegan:
-        touches->touchBegan(e.id, p);
-        break;
-    case T::TouchMoved:
-        touches->touchMoved(e.id, p);
-        break;
-    case T::TouchEnded:
-        touches->touchEnded(e.id, p);
-        break;
-    case T::TouchCancelled:
-        touches->touchCancelled(e.id, p);
-        break;
-    case T::KeyBack:
-        director->getKeypadDispatcher()->dispatchBack();
-        break;
-    case T::KeyMenu:
-        director->getKeypadDispatcher()->dispatchMenu();
-        break;
     case T::ToggleFullscreen:
         window.toggleFullscreen();
         break;
     case T::EnterBackground:
         if (!background) {
             background = true;
-            touches->cancelAllTouches();
+            eng::InputRouter::cancelAllTouches();
             app.applicationDidEnterBackground();
         }
         break;
@@ -87,11 +111,11 @@ void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window&
             app.applicationWillEnterForeground();
         }
         break;
-    case T::Resized:
-        break; // the projection follows the target size every frame
     case T::Quit:
         director->end();
         break;
+    default:
+        break; // a resize: the projection follows the target size every frame
     }
 }
 
@@ -122,9 +146,9 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         double start = eng::sdl::nowSeconds();
         events.clear();
         window->pollEvents(events);
-        for (const eng::InputEvent& e : events) {
-            dispatch(e, app, *window, background);
-        }
+        eng::InputRouter::route(events, [&](const eng::InputEvent& e) {
+            handleWindowEvent(e, app, *window, background);
+        });
         if (!director->isAnimating()) {
             director->mainLoop(); // drains the pool; nothing is stepped or drawn
             eng::sdl::delayMillis(20);
@@ -177,7 +201,7 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
     if (hooks.afterLaunch) {
         hooks.afterLaunch();
     }
-    for (int i = 0; i < o.frames && !director->hasEnded(); ++i) {
+    for (int i = 0; i < o.frames && !director->hasEnded() && !stopRequested(); ++i) {
         director->mainLoop();
     }
     int status = 0;
@@ -196,10 +220,16 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
 } // namespace
 
 int runDesktop(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+    if (o.headless) {
+        installStopSignals(); // before SDL, which then leaves the signals to us
+    }
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
-    setUpFiles(o);
+    if (!setUpFiles(o)) {
+        eng::sdl::quitPlatform();
+        return 1;
+    }
     int status = o.headless ? runHeadless(app, o, hooks) : runWindowed(app, o, hooks);
     eng::sdl::quitPlatform();
     return status;
