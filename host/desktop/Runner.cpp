@@ -6,9 +6,9 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/InputRouter.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/StopSignals.h"
@@ -89,38 +89,19 @@ void tearDown() {
     director->setRenderDevice(nullptr);
 }
 
-void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
-              bool& background) {
+// The window and life-cycle events of a poll (touches and keys go through the input router).
+void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
+                       bool& background) {
     eng::Director* director = eng::Director::getInstance();
-    eng::TouchDispatcher* touches = director->getTouchDispatcher();
-    eng::Vec2 p = director->convertToGL({e.x, e.y});
     using T = eng::InputEvent::Type;
     switch (e.type) {
-    case T::TouchBegan:
-        touches->touchBegan(e.id, p);
-        break;
-    case T::TouchMoved:
-        touches->touchMoved(e.id, p);
-        break;
-    case T::TouchEnded:
-        touches->touchEnded(e.id, p);
-        break;
-    case T::TouchCancelled:
-        touches->touchCancelled(e.id, p);
-        break;
-    case T::KeyBack:
-        director->getKeypadDispatcher()->dispatchBack();
-        break;
-    case T::KeyMenu:
-        director->getKeypadDispatcher()->dispatchMenu();
-        break;
     case T::ToggleFullscreen:
         window.toggleFullscreen();
         break;
     case T::EnterBackground:
         if (!background) {
             background = true;
-            touches->cancelAllTouches();
+            eng::InputRouter::cancelAllTouches();
             app.applicationDidEnterBackground();
         }
         break;
@@ -130,11 +111,11 @@ void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window&
             app.applicationWillEnterForeground();
         }
         break;
-    case T::Resized:
-        break; // the projection follows the target size every frame
     case T::Quit:
         director->end();
         break;
+    default:
+        break; // a resize: the projection follows the target size every frame
     }
 }
 
@@ -165,9 +146,9 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         double start = eng::sdl::nowSeconds();
         events.clear();
         window->pollEvents(events);
-        for (const eng::InputEvent& e : events) {
-            dispatch(e, app, *window, background);
-        }
+        eng::InputRouter::route(events, [&](const eng::InputEvent& e) {
+            handleWindowEvent(e, app, *window, background);
+        });
         if (!director->isAnimating()) {
             director->mainLoop(); // drains the pool; nothing is stepped or drawn
             eng::sdl::delayMillis(20);

@@ -16,6 +16,7 @@ SDL_Window* g_currentWindow = nullptr;
 } // namespace
 
 bool initPlatform(bool windowed) {
+    installBackends();
     if (!g_sdlStarted) {
         // Fingers and the mouse are told apart by us; SDL must not mirror one as the other.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

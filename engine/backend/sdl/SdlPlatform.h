@@ -11,8 +11,13 @@ struct SDL_Window;
 
 namespace eng::sdl {
 
-/// Starts SDL (video and events when windowed; nothing that needs a display when headless)
-/// and SDL_image; false and a log line on failure. Safe to call more than once.
+/// Installs the SDL image, font and audio back ends as the engine's (eng::installBackends);
+/// needs no display. initPlatform does it; programs that use images or text without
+/// starting SDL call it themselves.
+void installBackends();
+/// Installs the back ends, starts SDL (video and events when windowed; nothing that needs a
+/// display when headless) and SDL_image; false and a log line on failure. Safe to call more
+/// than once.
 bool initPlatform(bool windowed);
 /// Shuts SDL down.
 void quitPlatform();
