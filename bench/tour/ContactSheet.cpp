@@ -40,7 +40,8 @@ bool writeContactSheet(const std::vector<TourShot>& shots, const std::string& pa
         const float top = static_cast<float>(height - row * kCellHeight) - 3;
         if (shots[i].image.valid()) {
             eng::Texture2D* texture = eng::Texture2D::createWithImage(shots[i].image);
-            if (eng::Sprite* picture = texture ? eng::Sprite::createWithTexture(texture) : nullptr) {
+            if (eng::Sprite* picture =
+                    texture ? eng::Sprite::createWithTexture(texture) : nullptr) {
                 picture->setAnchorPoint(eng::Vec2(0, 1));
                 picture->setScale(kScale);
                 picture->setPosition(eng::Vec2(left, top));

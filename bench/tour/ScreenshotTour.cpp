@@ -10,6 +10,7 @@
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/HostBridge.h"
+#include "app/ProgressKeys.h"
 #include "app/ScreenFactories.h"
 #include "app/Singleton.h"
 #include "battle/EffectSprite.h"
@@ -207,11 +208,14 @@ void frontEnd(Tour& tour) {
 void levelSelectWithProgress(Tour& tour) {
     Session s;
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    store->setInteger("game_level_count", 1);
-    store->setInteger("game_smlevel1_count", 8);
-    store->setInteger("game_smlevel2_count", 3);
-    for (int level = 1; level <= 11; ++level) {
-        store->setInteger(("xing" + std::to_string(level) + "_count").c_str(), 1 + level % 3);
+    store->setInteger(sceneCountKey(), 1);
+    store->setInteger(sceneProgressKey(0), 8);
+    store->setInteger(sceneProgressKey(1), 3);
+    for (int level = 0; level < 8; ++level) {
+        store->setInteger(starKey(0, level), 1 + level % 3);
+    }
+    for (int level = 0; level < 3; ++level) {
+        store->setInteger(starKey(1, level), 3 - level);
     }
     store->flush();
     readData();
@@ -309,19 +313,19 @@ struct EffectCase {
 };
 
 constexpr EffectCase kEffects[] = {
-    {0, nullptr, 0, 1, 0, 10},   {1, nullptr, 0, 1, 0, 15},
-    {2, nullptr, 0, 1, 0, 8},    {3, nullptr, 0, 1, 0, 10},
-    {4, nullptr, 0, 1, 0, 10},   {5, nullptr, 0, 1, 0, 30},
-    {6, nullptr, 0, 1, 0, 20},   {10, "npc_tong_%d.png", 0, 0.8f, 100, 20},
-    {11, nullptr, 0, 0.55f, 0, 40}, {12, "npc_xue_%d.png", 1, 0.2f, 70, 20},
-    {13, nullptr, 0, 0.6f, 0, 60}, {14, nullptr, 0, 1, 0, 10},
+    {0, nullptr, 0, 1, 0, 10},          {1, nullptr, 0, 1, 0, 15},
+    {2, nullptr, 0, 1, 0, 8},           {3, nullptr, 0, 1, 0, 10},
+    {4, nullptr, 0, 1, 0, 10},          {5, nullptr, 0, 1, 0, 30},
+    {6, nullptr, 0, 1, 0, 20},          {10, "npc_tong_%d.png", 0, 0.8f, 100, 20},
+    {11, nullptr, 0, 0.55f, 0, 40},     {12, "npc_xue_%d.png", 1, 0.2f, 70, 20},
+    {13, nullptr, 0, 0.6f, 0, 60},      {14, nullptr, 0, 1, 0, 10},
     {15, "dj_gun_%d.png", 4, 0, 0, 20}, {19, nullptr, 0, 1, 0, 10},
-    {20, nullptr, 0, 1, 0, 20},  {22, nullptr, 0, 1, 0, 10},
-    {23, nullptr, 0, 0.5f, 0, 5}, {24, nullptr, 0, 1, 0, 20},
-    {25, nullptr, 0, 1, 0, 60},  {26, nullptr, 0, 1, 0, 20},
-    {28, nullptr, 0, 1, 0, 20},  {29, nullptr, 0, 0.7f, 3, 20},
-    {30, nullptr, 0, 1, 0, 40},  {31, nullptr, 0, 1, 0, 90},
-    {32, nullptr, 0, 1, 0, 70},  {33, nullptr, 0, 1, 0, 60},
+    {20, nullptr, 0, 1, 0, 20},         {22, nullptr, 0, 1, 0, 10},
+    {23, nullptr, 0, 0.5f, 0, 5},       {24, nullptr, 0, 1, 0, 20},
+    {25, nullptr, 0, 1, 0, 60},         {26, nullptr, 0, 1, 0, 20},
+    {28, nullptr, 0, 1, 0, 20},         {29, nullptr, 0, 0.7f, 3, 20},
+    {30, nullptr, 0, 1, 0, 40},         {31, nullptr, 0, 1, 0, 90},
+    {32, nullptr, 0, 1, 0, 70},         {33, nullptr, 0, 1, 0, 60},
 };
 
 void effects(Tour& tour) {
@@ -333,7 +337,7 @@ void effects(Tour& tour) {
     s.h().step(10);
     for (const EffectCase& c : kEffects) {
         // Position of the kinds the game shows at a fixed place.
-        const eng::Vec2 at = c.kind == 14 ? eng::Vec2(400, 0)
+        const eng::Vec2 at = c.kind == 14   ? eng::Vec2(400, 0)
                              : c.kind == 13 ? eng::Vec2(1000, 420)
                              : c.kind == 28 ? eng::Vec2(580, 390)
                              : c.kind == 31 ? eng::Vec2(1600, 300)
