@@ -11,8 +11,10 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "host/desktop/ReplaySession.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -46,33 +48,30 @@ void tearDown() {
     director->setRenderDevice(nullptr);
 }
 
-void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
-              bool& background) {
+// Game input in design space: touches, keys, background and foreground, quit.
+void dispatchInput(eng::InputEvent::Type type, int id, eng::Vec2 p, eng::Application& app,
+                   bool& background) {
     eng::Director* director = eng::Director::getInstance();
     eng::TouchDispatcher* touches = director->getTouchDispatcher();
-    eng::Vec2 p = director->convertToGL({e.x, e.y});
     using T = eng::InputEvent::Type;
-    switch (e.type) {
+    switch (type) {
     case T::TouchBegan:
-        touches->touchBegan(e.id, p);
+        touches->touchBegan(id, p);
         break;
     case T::TouchMoved:
-        touches->touchMoved(e.id, p);
+        touches->touchMoved(id, p);
         break;
     case T::TouchEnded:
-        touches->touchEnded(e.id, p);
+        touches->touchEnded(id, p);
         break;
     case T::TouchCancelled:
-        touches->touchCancelled(e.id, p);
+        touches->touchCancelled(id, p);
         break;
     case T::KeyBack:
         director->getKeypadDispatcher()->dispatchBack();
         break;
     case T::KeyMenu:
         director->getKeypadDispatcher()->dispatchMenu();
-        break;
-    case T::ToggleFullscreen:
-        window.toggleFullscreen();
         break;
     case T::EnterBackground:
         if (!background) {
@@ -87,22 +86,44 @@ void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window&
             app.applicationWillEnterForeground();
         }
         break;
-    case T::Resized:
-        break; // the projection follows the target size every frame
     case T::Quit:
         director->end();
         break;
+    case T::ToggleFullscreen:
+    case T::Resized:
+        break; // window events, handled by the window runner
     }
 }
 
-int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
+              bool& background, ReplaySession& session, int frame) {
+    using T = eng::InputEvent::Type;
+    if (e.type == T::ToggleFullscreen) {
+        window.toggleFullscreen();
+        return;
+    }
+    if (e.type == T::Resized) {
+        return; // the projection follows the target size every frame
+    }
+    eng::Vec2 p = eng::Director::getInstance()->convertToGL({e.x, e.y});
+    session.record({frame, e.type, e.id, p});
+    dispatchInput(e.type, e.id, p, app, background);
+}
+
+int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
+                ReplaySession& session) {
     auto window = eng::sdl::Window::open("Bulwark", o.width, o.height, o.fullscreen);
     if (!window) {
         return 1;
     }
     eng::Director* director = eng::Director::getInstance();
     director->setRenderDevice(window->takeDevice());
-    eng::Clock::useReal();
+    // A recording steps 1/60 s a frame (paced at real time), so that its replay is exact.
+    if (session.recording()) {
+        eng::Clock::useSimulated();
+    } else {
+        eng::Clock::useReal();
+    }
     eng::AudioEngine::start(eng::AudioBackendKind::Sdl, o.mute);
     if (hooks.beforeLaunch) {
         hooks.beforeLaunch(true);
@@ -123,7 +144,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         events.clear();
         window->pollEvents(events);
         for (const eng::InputEvent& e : events) {
-            dispatch(e, app, *window, background);
+            dispatch(e, app, *window, background, session, frames);
         }
         if (!director->isAnimating()) {
             director->mainLoop(); // drains the pool; nothing is stepped or drawn
@@ -140,6 +161,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         ++frames;
         if (last) {
             if (!o.screenshot.empty() && !saveScreenshot(shot, o.screenshot)) {
+                session.finish(frames);
                 tearDown();
                 return 1;
             }
@@ -151,12 +173,36 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
             eng::sdl::delayMillis(static_cast<unsigned>(std::lround(wait * 1000)));
         }
     }
+    int status = session.recording() && !session.finish(frames) ? 1 : 0;
     tearDown();
     window.reset();
-    return 0;
+    return status;
 }
 
-int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+// Runs the replay's events before the frame they were recorded at; answers the frames run.
+int runReplayFrames(eng::Application& app, ReplaySession& session, int total) {
+    eng::Director* director = eng::Director::getInstance();
+    bool background = false;
+    int frame = 0;
+    while (frame < total && !director->hasEnded()) {
+        while (const RecordedEvent* e = session.nextEventAt(frame)) {
+            session.record(*e);
+            dispatchInput(e->type, e->id, e->at, app, background);
+        }
+        if (director->hasEnded()) {
+            break;
+        }
+        director->mainLoop();
+        if (!director->isAnimating()) {
+            break; // the recording ended in the background
+        }
+        ++frame;
+    }
+    return frame;
+}
+
+int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
+                ReplaySession& session) {
     eng::Director* director = eng::Director::getInstance();
     int w = o.sizeGiven ? o.width : 800, h = o.sizeGiven ? o.height : 480;
     auto device = eng::sdl::createOffscreenDevice(w, h);
@@ -177,10 +223,18 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
     if (hooks.afterLaunch) {
         hooks.afterLaunch();
     }
-    for (int i = 0; i < o.frames && !director->hasEnded(); ++i) {
-        director->mainLoop();
+    int frames = 0;
+    if (session.replaying()) {
+        frames = runReplayFrames(app, session, session.replayFrames(o.frames));
+    } else {
+        for (; frames < o.frames && !director->hasEnded(); ++frames) {
+            director->mainLoop();
+        }
     }
     int status = 0;
+    if ((session.replaying() || session.recording()) && !session.finish(frames)) {
+        status = 1;
+    }
     if (!o.screenshot.empty()) {
         // The offscreen surface keeps the last frame drawn.
         eng::Image frame;
@@ -195,12 +249,25 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
 
 } // namespace
 
-int runDesktop(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerHooks& hooks) {
+    DesktopOptions o = given;
+    ReplaySession session;
+    std::string error;
+    if (!session.prepare(o, error)) {
+        std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+        return 2;
+    }
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
     setUpFiles(o);
-    int status = o.headless ? runHeadless(app, o, hooks) : runWindowed(app, o, hooks);
+    if (!session.startRecording(o, eng::FileUtils::getInstance()->getWritablePath(), error)) {
+        std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+        eng::sdl::quitPlatform();
+        return 1;
+    }
+    int status =
+        o.headless ? runHeadless(app, o, hooks, session) : runWindowed(app, o, hooks, session);
     eng::sdl::quitPlatform();
     return status;
 }
