@@ -66,6 +66,24 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return "";
 }
 
+std::string FileUtils::unreachablePath(const std::string& filename) const {
+    std::vector<std::string> candidates;
+    if (filename.empty() || filename.front() == '/' || searchPaths_.empty()) {
+        candidates.push_back(filename);
+    } else {
+        for (const std::string& dir : searchPaths_) {
+            candidates.push_back(dir + filename);
+        }
+    }
+    for (const std::string& candidate : candidates) {
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) != 0 && errno == EACCES) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
 bool FileUtils::isFileExist(const std::string& filename) const {
     return !fullPathForFilename(filename).empty();
 }
@@ -74,8 +92,13 @@ bool FileUtils::getContents(const std::string& filename, std::string& out) const
     out.clear();
     std::string path = fullPathForFilename(filename);
     if (path.empty()) {
-        logOnce("missing:" + filename, "missing file '%s' (not found in the content folders)",
-                filename.c_str());
+        if (std::string blocked = unreachablePath(filename); !blocked.empty()) {
+            logOnce("unreadable:" + blocked, "cannot read '%s': %s", blocked.c_str(),
+                    std::strerror(EACCES));
+        } else {
+            logOnce("missing:" + filename, "missing file '%s' (not found in the content folders)",
+                    filename.c_str());
+        }
         return false;
     }
     std::ifstream in(path, std::ios::binary);

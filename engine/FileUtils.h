@@ -27,7 +27,8 @@ public:
     bool isFileExist(const std::string& filename) const;
 
     /// Reads a whole file (looked up like fullPathForFilename) into out; false, out empty and
-    /// one log line per missing name when it cannot be read.
+    /// one log line per name when it cannot be read (saying whether it is missing or
+    /// unreadable).
     bool getContents(const std::string& filename, std::string& out) const;
     /// The whole file as bytes; empty when missing or unreadable (logged once per name).
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
@@ -40,6 +41,9 @@ public:
     const std::string& getWritablePath() const { return writablePath_; }
 
 private:
+    /// The first place where filename would be but a folder on the way cannot be entered, or "".
+    std::string unreachablePath(const std::string& filename) const;
+
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
 };

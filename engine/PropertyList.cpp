@@ -201,13 +201,15 @@ ValueMap PropertyList::parseDictionary(std::string_view text, std::string_view n
     Value root;
     std::string error;
     if (!parse(text, root, &error)) {
-        log("property list '%.*s' is malformed (%s); using an empty dictionary",
-            static_cast<int>(name.size()), name.data(), error.c_str());
+        logOnce("plist-malformed:" + std::string(name),
+                "property list '%.*s' is malformed (%s); using an empty dictionary",
+                static_cast<int>(name.size()), name.data(), error.c_str());
         return {};
     }
     if (root.type() != Value::Type::Dict) {
-        log("property list '%.*s' has no dictionary at its root; using an empty one",
-            static_cast<int>(name.size()), name.data());
+        logOnce("plist-root:" + std::string(name),
+                "property list '%.*s' has no dictionary at its root; using an empty one",
+                static_cast<int>(name.size()), name.data());
         return {};
     }
     return std::move(root.asDict());

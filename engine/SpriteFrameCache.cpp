@@ -222,6 +222,20 @@ bool SpriteFrameCache::load(const std::string& plist, Texture2D* texture,
     if (atlases_.count(plist)) {
         return true;
     }
+    // A broken atlas was reported at its first load; later loads fail quietly.
+    const std::string failedKey = plist + '\n' + textureFile + (texture ? "\n+" : "");
+    if (failed_.count(failedKey)) {
+        return false;
+    }
+    bool ok = loadOnce(plist, texture, textureFile);
+    if (!ok && FileUtils::getInstance()->isFileExist(plist)) {
+        failed_.insert(failedKey);
+    }
+    return ok;
+}
+
+bool SpriteFrameCache::loadOnce(const std::string& plist, Texture2D* texture,
+                                const std::string& textureFile) {
     std::string text;
     if (!FileUtils::getInstance()->getContents(plist, text)) {
         return false; // getContents logged the missing file
@@ -320,6 +334,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     framesOfAtlas_.clear();
     atlases_.clear();
+    failed_.clear();
 }
 
 } // namespace eng

@@ -83,10 +83,13 @@ public:
 private:
     SpriteFrameCache() = default;
     bool load(const std::string& plist, Texture2D* texture, const std::string& textureFile);
+    bool loadOnce(const std::string& plist, Texture2D* texture, const std::string& textureFile);
 
     std::unordered_map<std::string, SpriteFrame> frames_;
     std::unordered_map<std::string, std::vector<std::string>> framesOfAtlas_;
     std::set<std::string> atlases_;
+    // Atlases (with the image asked for) that exist but failed to load.
+    std::set<std::string> failed_;
 };
 
 } // namespace eng

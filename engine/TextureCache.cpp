@@ -18,8 +18,16 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (it != textures_.end()) {
         return it->second.get();
     }
+    if (failed_.count(filename)) {
+        return nullptr; // logged at the first attempt
+    }
     Texture2D* tex = Texture2D::createWithFile(filename);
     if (!tex) {
+        // A missing file is cheap to look for again (and may be written later); a broken one
+        // would be decoded, and reported, at every attempt.
+        if (FileUtils::getInstance()->isFileExist(filename)) {
+            failed_.insert(filename);
+        }
         return nullptr;
     }
     textures_.emplace(filename, tex);
@@ -53,6 +61,7 @@ void TextureCache::removeAllTextures() {
     // Move out first: releasing may run destructors that look at the cache.
     auto old = std::move(textures_);
     textures_.clear();
+    failed_.clear();
 }
 
 } // namespace eng

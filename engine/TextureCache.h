@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 
@@ -16,7 +17,8 @@ public:
     static TextureCache* getInstance();
 
     /// The texture of an image file (a name under the search paths); loads it on first use.
-    /// Null, and one log line naming the file, when it is missing or unreadable.
+    /// Null, and one log line naming the file, when it is missing or unreadable. A file that
+    /// exists but cannot be decoded is not tried again until the cache is purged.
     Texture2D* addImage(const std::string& filename);
     /// The cached texture for a file name, or null (never loads).
     Texture2D* textureForKey(const std::string& filename) const;
@@ -35,6 +37,8 @@ public:
 
 private:
     std::unordered_map<std::string, Ref<Texture2D>> textures_;
+    // Files that exist but failed to load (corrupt images).
+    std::unordered_set<std::string> failed_;
 };
 
 } // namespace eng

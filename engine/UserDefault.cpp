@@ -1,34 +1,23 @@
 #include "engine/UserDefault.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 #include <tinyxml2.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace eng {
 
 namespace {
 
 // Larger files are not ours: refuse them instead of reading them into memory.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 void logLine(const std::string& text) {
     eng::log("UserDefault: %s", text.c_str());
-}
-
-// Thread-safe, unlike strerror: the writer thread reports errors too.
-std::string errnoText(int err) {
-    return std::generic_category().message(err);
 }
 
 // Keys are kept readable in the file; bytes XML cannot carry in an attribute (control
@@ -82,162 +71,6 @@ bool parseInt(const char* text, int& out) {
     const char* end = text + std::strlen(text);
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end && ptr != text;
-}
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-enum class ReadStatus { Ok, Missing, Bad };
-
-struct ReadResult {
-    ReadStatus status = ReadStatus::Missing;
-    std::string reason; // why a Bad file is bad
-};
-
-// Reads a whole file; Missing only when it does not exist.
-ReadResult readWhole(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return {ReadStatus::Missing, {}};
-        return {ReadStatus::Bad, "cannot open: " + errnoText(errno)};
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {ReadStatus::Bad, "not a regular file"};
-    }
-    if (st.st_size > kMaxFileBytes) {
-        ::close(fd);
-        return {ReadStatus::Bad, "larger than 16 MiB"};
-    }
-    out.clear();
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return {ReadStatus::Bad, "read error: " + errnoText(err)};
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-        if (out.size() > static_cast<size_t>(kMaxFileBytes)) {
-            ::close(fd);
-            return {ReadStatus::Bad, "larger than 16 MiB"};
-        }
-    }
-    ::close(fd);
-    return {ReadStatus::Ok, {}};
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes text to path and syncs it; answers an empty string or the reason of the failure.
-std::string writeSynced(const std::string& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return "cannot create '" + path + "': " + errnoText(errno);
-    std::string error;
-    if (!writeAll(fd, text))
-        error = "cannot write '" + path + "': " + errnoText(errno);
-    else if (::fsync(fd) != 0)
-        error = "cannot sync '" + path + "': " + errnoText(errno);
-    if (::close(fd) != 0 && error.empty())
-        error = "cannot close '" + path + "': " + errnoText(errno);
-    if (!error.empty())
-        ::unlink(path.c_str());
-    return error;
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Moves a file to a name that is not taken, never replacing another file; answers the new
-// name, or "" when it could not be moved.
-std::string moveAside(const std::string& path) {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    std::string base = path + ".broken-" + stamp;
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::link(path.c_str(), name.c_str()) == 0) {
-            ::unlink(path.c_str());
-            return name;
-        }
-        if (errno == EEXIST)
-            continue;
-        // No hard links here (or path is a folder): rename, after checking the name is free.
-        if (exists(name))
-            continue;
-        if (::rename(path.c_str(), name.c_str()) == 0)
-            return name;
-        return {};
-    }
-    return {};
-}
-
-// The previous file becomes the backup by a hard link (no copy), or by a synced copy where
-// the file system has no links. Answers "" or the reason of the failure.
-std::string keepBackup(const std::string& path, const std::string& backup) {
-    std::string staged = backup + ".tmp";
-    ::unlink(staged.c_str());
-    if (::link(path.c_str(), staged.c_str()) != 0) {
-        if (errno == ENOENT)
-            return {}; // first write: nothing to keep
-        std::string text;
-        if (readWhole(path, text).status != ReadStatus::Ok)
-            return "cannot read '" + path + "' to back it up";
-        std::string error = writeSynced(staged, text);
-        if (!error.empty())
-            return error;
-    }
-    if (::rename(staged.c_str(), backup.c_str()) != 0) {
-        std::string error = "cannot rename '" + staged + "': " + errnoText(errno);
-        ::unlink(staged.c_str());
-        return error;
-    }
-    return {};
-}
-
-std::string syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return "cannot open folder '" + folder + "': " + errnoText(errno);
-    std::string error;
-    // Some file systems cannot sync a folder (EINVAL); the rename is done either way.
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        error = "cannot sync folder '" + folder + "': " + errnoText(errno);
-    ::close(fd);
-    return error;
 }
 
 std::unique_ptr<UserDefault> instance_; // the shared store
@@ -429,23 +262,11 @@ void UserDefault::writerLoop() {
         bool ok = true;
         bool wrote = false;
         if (text != onDisk_) {
-            std::string backup = path_ + ".bak";
-            std::string temp = path_ + ".tmp";
-            std::string error = writeSynced(temp, text);
+            AtomicWriteResult result = replaceFileAtomically(path_, text, path_ + ".bak");
+            for (const std::string& warning : result.warnings)
+                logLine(warning);
+            const std::string& error = result.error;
             if (error.empty()) {
-                // A backup that cannot be made still leaves the older backup: go on.
-                std::string backupError = keepBackup(path_, backup);
-                if (!backupError.empty())
-                    logLine("backup not updated: " + backupError);
-                if (::rename(temp.c_str(), path_.c_str()) != 0) {
-                    error = "cannot rename '" + temp + "': " + errnoText(errno);
-                    ::unlink(temp.c_str());
-                }
-            }
-            if (error.empty()) {
-                std::string syncError = syncFolder(folderOf(path_));
-                if (!syncError.empty())
-                    logLine(syncError);
                 onDisk_ = std::move(text);
                 wrote = true;
                 if (failureLogged_)
@@ -475,45 +296,45 @@ void UserDefault::writerLoop() {
 void UserDefault::load() {
     std::string text;
     std::string reason;
-    ReadResult main = readWhole(path_, text);
-    if (main.status == ReadStatus::Ok) {
+    FileReadResult main = readRegularFile(path_, text, kMaxFileBytes);
+    if (main.status == FileReadStatus::Ok) {
         reason = parse(text, values_);
         if (reason.empty()) {
             onDisk_ = serialize(values_);
             return;
         }
-        main.status = ReadStatus::Bad;
+        main.status = FileReadStatus::Bad;
     } else {
         reason = main.reason;
     }
 
     std::string backup = path_ + ".bak";
-    ReadResult back = readWhole(backup, text);
+    FileReadResult back = readRegularFile(backup, text, kMaxFileBytes);
     std::string backupReason = back.reason;
     Map restored;
-    if (back.status == ReadStatus::Ok) {
+    if (back.status == FileReadStatus::Ok) {
         backupReason = parse(text, restored);
         if (!backupReason.empty())
-            back.status = ReadStatus::Bad;
+            back.status = FileReadStatus::Bad;
     }
-    std::string using_ = back.status == ReadStatus::Ok
+    std::string using_ = back.status == FileReadStatus::Ok
                              ? "using the backup '" + backup + "'"
                              : std::string("starting with no stored values");
 
-    if (main.status == ReadStatus::Bad) {
-        std::string aside = moveAside(path_);
+    if (main.status == FileReadStatus::Bad) {
+        std::string aside = moveFileAside(path_);
         logLine("settings file '" + path_ + "' is unreadable (" + reason + "); " +
                 (aside.empty() ? "it could not be moved aside" : "kept as '" + aside + "'") + ", " +
                 using_);
-    } else if (back.status == ReadStatus::Ok) {
+    } else if (back.status == FileReadStatus::Ok) {
         logLine("settings file '" + path_ + "' is missing; " + using_);
     }
-    if (back.status == ReadStatus::Bad) {
-        std::string aside = moveAside(backup);
+    if (back.status == FileReadStatus::Bad) {
+        std::string aside = moveFileAside(backup);
         logLine("backup '" + backup + "' is unreadable too (" + backupReason + "); " +
                 (aside.empty() ? "it could not be moved aside" : "kept as '" + aside + "'"));
     }
-    if (back.status == ReadStatus::Ok) {
+    if (back.status == FileReadStatus::Ok) {
         values_ = std::move(restored);
         // Put the recovered values back in place at once, so that a crash before the next
         // flush does not leave the store without its file.

@@ -63,16 +63,16 @@ void IO_OutputDataStream::WriteInt64(int64_t v) {
 }
 
 void IO_OutputDataStream::WriteFull(const void* buf, int n) {
-    // Like the single-byte writes: nothing happens, and nothing is thrown, with no target.
-    if (target_ == nullptr) {
-        return;
-    }
+    // Also with no target: writing fewer than n bytes is a failure, never a silent success.
     if (Write(buf, n) != n) {
         throw IO_Exception(IO_ERROR_WRITE);
     }
 }
 
 void IO_OutputDataStream::WriteString(const std::wstring& s, int encode) {
+    if (target_ == nullptr) {
+        throw IO_Exception(IO_ERROR_WRITE);
+    }
     switch (encode) {
     case IO_ENCODE_ASCII:
         IO_CharEncoder::WriteASCII(this, s);

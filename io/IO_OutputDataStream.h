@@ -6,7 +6,9 @@
 #include <string>
 
 /// Big-endian integers and encoded strings written to a byte stream it does not own.
-/// A refused byte throws IO_Exception(IO_ERROR_WRITE); with no target nothing is written.
+/// A refused byte throws IO_Exception(IO_ERROR_WRITE). With no target the single values
+/// (WriteByte … WriteInt64) write nothing and throw nothing; WriteFull and WriteString throw
+/// IO_ERROR_WRITE.
 class IO_OutputDataStream : public IO_OutputStream {
 public:
     using IO_OutputStream::Write;
@@ -35,10 +37,11 @@ public:
     void WriteInt(int v);
     /// Eight bytes, most significant first.
     void WriteInt64(int64_t v);
-    /// All n bytes of buf in one block write, else IO_Exception(IO_ERROR_WRITE).
+    /// All n bytes of buf in one block write, else (also with no target)
+    /// IO_Exception(IO_ERROR_WRITE).
     void WriteFull(const void* buf, int n);
     /// s in encoding encode (IO_ENCODE_ASCII .. IO_ENCODE_UTF8); other ids throw
-    /// IO_Exception(IO_ERROR_ENCODE).
+    /// IO_Exception(IO_ERROR_ENCODE), no target IO_Exception(IO_ERROR_WRITE).
     void WriteString(const std::wstring& s, int encode);
 
 protected:

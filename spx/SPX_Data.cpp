@@ -143,7 +143,8 @@ bool SPX_Data::elementsFitTileSets(const SPX_Frame& frame) const {
     for (const SPX_TileElement& tile : frame.elements) {
         if (tile.tileSetIndex < 0 || static_cast<size_t>(tile.tileSetIndex) >= tileSets_.size() ||
             tile.tileIndex < 0 ||
-            tile.tileIndex >= tileSets_[static_cast<size_t>(tile.tileSetIndex)].tileCount) {
+            tile.tileIndex >= tileSets_[static_cast<size_t>(tile.tileSetIndex)].tileCount ||
+            tile.transform < 0 || tile.transform > 7) { // the drawing matrix knows 0..7 only
             return false;
         }
     }

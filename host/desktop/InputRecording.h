@@ -24,7 +24,8 @@ struct RecordedEvent {
 ///
 /// The file is text: a "bulwark-recording 1" line, "date Y M D", "settings N" followed by the
 /// N bytes of the settings file, then one "event FRAME KIND ID X Y" line per event (KIND one
-/// of down, move, up, cancel, back, menu, background, foreground, quit), and "end FRAMES".
+/// of down, move, up, cancel, back, menu, enter, left, right, background, foreground,
+/// quit), and "end FRAMES".
 struct InputRecording {
     DeviceDate date;
     std::string settings; ///< the settings file's bytes at the start ("" = no file)

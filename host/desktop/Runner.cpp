@@ -6,29 +6,69 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/InputRouter.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/ReplaySession.h"
+#include "host/desktop/StopSignals.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-void setUpFiles(const DesktopOptions& o) {
+// Relative folders are resolved once, against the folder the program started in: the engine
+// looks relative names up in the content folders, so a relative data folder would not be
+// found again.
+std::string absolute(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(folder, ec);
+    return ec ? folder : path.lexically_normal().string();
+}
+
+// "" when the content folder can be listed, else why not.
+std::string contentFolderProblem(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        return errno == ENOENT ? "does not exist"
+                               : std::string("cannot be read: ") + std::strerror(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return "is not a folder";
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return std::string("cannot be read: ") + std::strerror(errno);
+    }
+    ::closedir(dir);
+    return "";
+}
+
+bool setUpFiles(const DesktopOptions& o) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    std::string content = o.contentDir.empty() ? eng::sdl::basePath() + "content" : o.contentDir;
+    std::string content =
+        absolute(o.contentDir.empty() ? eng::sdl::basePath() + "content" : o.contentDir);
+    if (std::string problem = contentFolderProblem(content); !problem.empty()) {
+        std::fprintf(stderr, "bulwark: the content folder '%s' %s\n", content.c_str(),
+                     problem.c_str());
+        return false;
+    }
     files->setSearchPaths({content});
     std::string data = o.dataDir.empty() ? eng::sdl::prefPath("bulwark", "bulwark") : o.dataDir;
     if (data.empty()) {
         eng::log("no per-user data folder available; saving into the current folder");
         data = "./";
     }
-    files->setWritablePath(data);
+    files->setWritablePath(absolute(data));
+    return true;
 }
 
 bool saveScreenshot(const eng::Image& frame, const std::string& path) {
@@ -42,41 +82,30 @@ bool saveScreenshot(const eng::Image& frame, const std::string& path) {
 void tearDown() {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
+    // What the game set last reaches the file, as when the game ends itself.
+    eng::UserDefault::getInstance()->flush();
     // Settings flushed by the game become durable before the process goes.
     eng::UserDefault::destroyInstance();
     eng::AudioEngine::destroyInstance();
     director->setRenderDevice(nullptr);
 }
 
-// Game input in design space: touches, keys, background and foreground, quit.
-void dispatchInput(eng::InputEvent::Type type, int id, eng::Vec2 p, eng::Application& app,
-                   bool& background) {
+// The window and life-cycle events of a poll (touches and keys go through the input router);
+// a replay has no window.
+void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window* window,
+                       bool& background) {
     eng::Director* director = eng::Director::getInstance();
-    eng::TouchDispatcher* touches = director->getTouchDispatcher();
     using T = eng::InputEvent::Type;
-    switch (type) {
-    case T::TouchBegan:
-        touches->touchBegan(id, p);
-        break;
-    case T::TouchMoved:
-        touches->touchMoved(id, p);
-        break;
-    case T::TouchEnded:
-        touches->touchEnded(id, p);
-        break;
-    case T::TouchCancelled:
-        touches->touchCancelled(id, p);
-        break;
-    case T::KeyBack:
-        director->getKeypadDispatcher()->dispatchBack();
-        break;
-    case T::KeyMenu:
-        director->getKeypadDispatcher()->dispatchMenu();
+    switch (e.type) {
+    case T::ToggleFullscreen:
+        if (window != nullptr) {
+            window->toggleFullscreen();
+        }
         break;
     case T::EnterBackground:
         if (!background) {
             background = true;
-            touches->cancelAllTouches();
+            eng::InputRouter::cancelAllTouches();
             app.applicationDidEnterBackground();
         }
         break;
@@ -89,25 +118,17 @@ void dispatchInput(eng::InputEvent::Type type, int id, eng::Vec2 p, eng::Applica
     case T::Quit:
         director->end();
         break;
-    case T::ToggleFullscreen:
-    case T::Resized:
-        break; // window events, handled by the window runner
+    default:
+        break; // a resize: the projection follows the target size every frame
     }
 }
 
-void dispatch(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
-              bool& background, ReplaySession& session, int frame) {
-    using T = eng::InputEvent::Type;
-    if (e.type == T::ToggleFullscreen) {
-        window.toggleFullscreen();
-        return;
+// The input of one poll, as a recording keeps it: design-space points, before frame `frame`.
+void recordPoll(const std::vector<eng::InputEvent>& events, int frame, ReplaySession& session) {
+    eng::Director* director = eng::Director::getInstance();
+    for (const eng::InputEvent& e : events) {
+        session.record({frame, e.type, e.id, director->convertToGL({e.x, e.y})});
     }
-    if (e.type == T::Resized) {
-        return; // the projection follows the target size every frame
-    }
-    eng::Vec2 p = eng::Director::getInstance()->convertToGL({e.x, e.y});
-    session.record({frame, e.type, e.id, p});
-    dispatchInput(e.type, e.id, p, app, background);
 }
 
 int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
@@ -143,9 +164,10 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         double start = eng::sdl::nowSeconds();
         events.clear();
         window->pollEvents(events);
-        for (const eng::InputEvent& e : events) {
-            dispatch(e, app, *window, background, session, frames);
-        }
+        recordPoll(events, frames, session);
+        eng::InputRouter::route(events, [&](const eng::InputEvent& e) {
+            handleWindowEvent(e, app, window.get(), background);
+        });
         if (!director->isAnimating()) {
             director->mainLoop(); // drains the pool; nothing is stepped or drawn
             eng::sdl::delayMillis(20);
@@ -179,16 +201,23 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
     return status;
 }
 
-// Runs the replay's events before the frame they were recorded at; answers the frames run.
+// Routes the replay's events of each frame before it, as the window's poll was; answers the
+// frames run.
 int runReplayFrames(eng::Application& app, ReplaySession& session, int total) {
     eng::Director* director = eng::Director::getInstance();
     bool background = false;
     int frame = 0;
-    while (frame < total && !director->hasEnded()) {
+    std::vector<eng::InputEvent> events;
+    while (frame < total && !director->hasEnded() && !stopRequested()) {
+        events.clear();
         while (const RecordedEvent* e = session.nextEventAt(frame)) {
-            session.record(*e);
-            dispatchInput(e->type, e->id, e->at, app, background);
+            const eng::Vec2 pixel = director->convertToUI(e->at);
+            events.push_back({e->type, e->id, pixel.x, pixel.y});
         }
+        recordPoll(events, frame, session);
+        eng::InputRouter::route(events, [&](const eng::InputEvent& e) {
+            handleWindowEvent(e, app, nullptr, background);
+        });
         if (director->hasEnded()) {
             break;
         }
@@ -227,7 +256,7 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
     if (session.replaying()) {
         frames = runReplayFrames(app, session, session.replayFrames(o.frames));
     } else {
-        for (; frames < o.frames && !director->hasEnded(); ++frames) {
+        for (; frames < o.frames && !director->hasEnded() && !stopRequested(); ++frames) {
             director->mainLoop();
         }
     }
@@ -257,10 +286,16 @@ int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerH
         std::fprintf(stderr, "bulwark: %s\n", error.c_str());
         return 2;
     }
+    if (o.headless) {
+        installStopSignals(); // before SDL, which then leaves the signals to us
+    }
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
-    setUpFiles(o);
+    if (!setUpFiles(o)) {
+        eng::sdl::quitPlatform();
+        return 1;
+    }
     if (!session.startRecording(o, eng::FileUtils::getInstance()->getWritablePath(), error)) {
         std::fprintf(stderr, "bulwark: %s\n", error.c_str());
         eng::sdl::quitPlatform();

@@ -4,6 +4,7 @@
 
 #include "battle/EffectSprite.h"
 #include "battle/InHelpLayer.h"
+#include "engine/MenuItem.h"
 #include "tests/battle/BattleFixture.h"
 
 #include <cstdlib>
@@ -58,6 +59,21 @@ TEST_F(BattleOverlayLookTest, HudAndEffectsDraw) {
     layer()->addChild(EffectSprite::creatEffectSprite(33, eng::Vec2(400, 240), 1.0f), 1000);
     headless.step(20);
     save("hud-popups");
+}
+
+TEST_F(BattleOverlayLookTest, GunListAndBuyPrompt) {
+    Game_Qiang_Type_Level[2].locked = 0;
+    open(1, 1);
+    headless.step(10);
+    const double plain = brightness();
+    hud()->onOpenUIGun(nullptr);
+    headless.step(15);
+    save("gun-list");
+    EXPECT_LT(brightness(), plain);
+    hud()->onUiGun(hud()->gunButtons[6]);
+    headless.step(15);
+    save("gun-list-prompt");
+    EXPECT_EQ(g_nTostID, 6);
 }
 
 TEST_F(BattleOverlayLookTest, PauseScreenAndEveryTutorialPageDimTheBattle) {

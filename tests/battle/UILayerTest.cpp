@@ -181,6 +181,36 @@ TEST_F(UILayerTest, ShieldRulesByLevelAndOwnership) {
     }
 }
 
+TEST_F(UILayerTest, ShieldBoughtInBattleOrRefusedWithTheNotice) {
+    g_GameDunOpen = 0;
+    DUNPAI_SUO = 0;
+    open(1, 1);
+    headless.step();
+    g_GameMoney = kShieldPrice - 1;
+    headless.tap(kShield);
+    headless.step(15);
+    headless.tap(kToastYes);
+    EXPECT_EQ(g_GameMoney, kShieldPrice - 1);
+    EXPECT_EQ(g_GameDunOpen, 0);
+    EXPECT_FALSE(battlePaused());
+    bool notice = false;
+    for (eng::Node* child : scene()->getChildren()) {
+        auto* e = dynamic_cast<EffectSprite*>(child);
+        notice |= e != nullptr && e->kind == 32;
+    }
+    EXPECT_TRUE(notice);
+
+    g_GameMoney = kShieldPrice;
+    headless.tap(kShield);
+    headless.step(15);
+    headless.tap(kToastYes);
+    EXPECT_EQ(g_GameMoney, 0);
+    EXPECT_EQ(g_GameDunOpen, 1);
+    EXPECT_EQ(GameonDun, 0); // bought, not raised: the next tap raises it
+    headless.tap(kShield);
+    EXPECT_EQ(GameonDun, 1);
+}
+
 TEST_F(UILayerTest, GrenadesArmOnlyWithGrenadesAndTheGunButtonDisarms) {
     open(1, 1);
     headless.step();

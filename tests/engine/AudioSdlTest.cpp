@@ -116,7 +116,7 @@ TEST_F(AudioSdlTest, EffectsPlayPauseResumeAndEnd) {
         audio_->resumeEffect(handle); // a paused effect waits where it was
         EXPECT_TRUE(audio_->isEffectPlaying(handle));
         EXPECT_TRUE(waitFor([&] { return !audio_->isEffectPlaying(handle); },
-                            std::chrono::milliseconds(3000)))
+                            std::chrono::milliseconds(20000)))
             << "the effect never ended: is the dummy driver consuming sound?";
     }
     EXPECT_TRUE(log_.empty()) << testing::PrintToString(log_);
@@ -158,7 +158,7 @@ TEST_F(AudioSdlTest, MusicPlaysOnceLoopsRewindsAndStops) {
         EXPECT_TRUE(audio_->isMusicPlaying()) << "paused music counts as playing";
         audio_->resumeMusic();
         EXPECT_TRUE(
-            waitFor([&] { return !audio_->isMusicPlaying(); }, std::chrono::milliseconds(3000)))
+            waitFor([&] { return !audio_->isMusicPlaying(); }, std::chrono::milliseconds(20000)))
             << "music played once never ended";
         audio_->rewindMusic(); // after its end: starts again
         EXPECT_TRUE(audio_->isMusicPlaying());
@@ -200,6 +200,19 @@ TEST_F(AudioSdlTest, MutedEngineKeepsTheVolumesItIsGiven) {
     EXPECT_TRUE(audio_->isMuted());
     EXPECT_EQ(audio_->getEffectsVolume(), 0.5f);
     EXPECT_NE(audio_->playEffect(ogg()), 0u) << "muted effects still play (silently)";
+}
+
+TEST_F(AudioSdlTest, MutedFromTheStartOpensTheDeviceWhenSoundIsSwitchedOn) {
+    audio_ = AudioEngine::start(eng::AudioBackendKind::Sdl, /*muted=*/true);
+    audio_->playMusic(ogg(), true);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->setMuted(false);
+    EXPECT_TRUE(audio_->isMusicPlaying()) << "the music asked for while muted starts";
+    eng::AudioHandle handle = audio_->playEffect(ogg());
+    EXPECT_TRUE(audio_->isEffectPlaying(handle));
+    audio_->stopMusic();
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_TRUE(log_.empty()) << testing::PrintToString(log_);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/PropertyList.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LogCapture.h"
 
@@ -387,4 +388,33 @@ TEST_F(SpriteFrameCacheDraw, UnusableAtlasesLogOneLineEach) {
     EXPECT_FALSE(eng::SpriteFrameCache::getInstance()->spriteFrameByName("nope.png").valid());
     ASSERT_EQ(log.lines.size(), 1u) << "a missing frame is logged once";
     EXPECT_NE(log.lines[0].find("nope.png"), std::string::npos);
+}
+
+TEST_F(SpriteFrameCacheDraw, BrokenFilesAreReportedOnceHoweverOftenTheyAreLoaded) {
+    std::string png;
+    {
+        std::ifstream in(dir + "sheet.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    writeText(dir + "truncated.png", png.substr(0, png.size() / 2));
+    writeText(dir + "broken.plist", "<plist><dict><key>frames</key>");
+    writeText(dir + "noimage.plist", format2Rotated("absent.png"));
+    writeText(dir + "badimage.plist", format2Rotated("truncated.png"));
+    auto loadAll = [] {
+        auto* frames = eng::SpriteFrameCache::getInstance();
+        EXPECT_EQ(eng::TextureCache::getInstance()->addImage("atlas/truncated.png"), nullptr);
+        EXPECT_EQ(eng::Sprite::create("atlas/truncated.png"), nullptr);
+        EXPECT_FALSE(frames->addSpriteFramesWithFile("atlas/broken.plist"));
+        EXPECT_FALSE(frames->addSpriteFramesWithFile("atlas/noimage.plist"));
+        EXPECT_FALSE(frames->addSpriteFramesWithFile("atlas/badimage.plist"));
+        EXPECT_TRUE(eng::PropertyList::readDictionary("atlas/broken.plist").empty());
+    };
+    LogCapture log;
+    loadAll();
+    const std::vector<std::string> first = log.lines;
+    EXPECT_GE(first.size(), 4u);
+    for (int i = 0; i < 200; ++i) {
+        loadAll();
+    }
+    EXPECT_EQ(log.lines, first) << "later loads log nothing more";
 }

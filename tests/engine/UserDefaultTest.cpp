@@ -31,6 +31,11 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// "k0", "k1" … (built by append: GCC 12 warns -Wrestrict on "k" + std::to_string(k) at -O2).
+std::string numberedKey(int k) {
+    return std::string("k").append(std::to_string(k));
+}
+
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -279,7 +284,7 @@ TEST_F(UserDefaultTest, FailedWriteLeavesTheOldFileUntouched) {
     if (child == 0) {
         close(fds[0]);
         dup2(fds[1], STDERR_FILENO);
-        std::signal(SIGXFSZ, SIG_IGN);
+        // SIGXFSZ keeps its default (ending the process): the store must not raise it.
         rlimit limit{static_cast<rlim_t>(before.size()), static_cast<rlim_t>(before.size())};
         setrlimit(RLIMIT_FSIZE, &limit);
         int status = 0;
@@ -315,6 +320,30 @@ TEST_F(UserDefaultTest, FailedWriteLeavesTheOldFileUntouched) {
 
 // A child writes and flushes in a loop and is killed at random moments; after each kill the
 // file parses and holds one whole snapshot, no older than the last one the child saw durable.
+// A FIFO where the settings file should be: start-up neither blocks on it nor reads it; it is
+// kept aside like any unusable file. Run in a child that an alarm ends if it blocks.
+TEST_F(UserDefaultTest, FifoInPlaceOfTheFileDoesNotBlock) {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        UserDefault store(path_);
+        store.setInteger("a", 1);
+        store.flush();
+        _exit(store.waitForWriter() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "blocked on the FIFO (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    UserDefault store(path_);
+    EXPECT_EQ(store.getInteger("a"), 1);
+    EXPECT_EQ(filesStartingWith(folder_, fs::path(path_).filename().string() + ".broken-").size(),
+              1u)
+        << "the FIFO is kept aside";
+}
+
 TEST_F(UserDefaultTest, KilledWriterLeavesOldOrNewState) {
     constexpr int kRounds = 25;
     constexpr int kKeys = 40;
@@ -333,7 +362,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesOldOrNewState) {
             for (int step = 0; step < 100000; ++step) {
                 ++gen;
                 for (int k = 0; k < kKeys; ++k)
-                    store.setInteger("k" + std::to_string(k), gen);
+                    store.setInteger(numberedKey(k), gen);
                 store.setInteger("gen", gen);
                 store.flush();
                 if (gen % 4 == 0 && store.waitForWriter())
@@ -366,7 +395,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesOldOrNewState) {
         ASSERT_EQ(log.text(), "") << "the file did not parse";
         int gen = store.getInteger("gen");
         for (int k = 0; k < kKeys; ++k)
-            ASSERT_EQ(store.getInteger("k" + std::to_string(k)), gen) << "a torn snapshot";
+            ASSERT_EQ(store.getInteger(numberedKey(k)), gen) << "a torn snapshot";
         EXPECT_GE(gen, durable);
         EXPECT_GE(gen, lastGen);
         lastGen = gen;

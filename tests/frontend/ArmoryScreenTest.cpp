@@ -248,9 +248,19 @@ TEST_F(ArmoryTest, Tour) {
     tap(kNextFrame);
     step(30);
     shot("offer");
+    tap(kBuy);
+    step(24);
+    shot("bought");
     chooseItem(3);
     step(30);
     shot("items");
+    g_GameMoney = 10;
+    tap(kBuy);
+    step(24);
+    shot("no-money");
+    tap(kUnlock);
+    step(20);
+    shot("unlock-box");
 }
 
 } // namespace

@@ -1,13 +1,24 @@
 #include "engine/Image.h"
+#include "engine/UserDefault.h"
 #include "host/desktop/Flags.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+using bulwark::test::TempFolder;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -81,10 +92,25 @@ int run(const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program with its output in `output`; answers the exit status (-1 on a signal).
+int runLogged(const std::string& args, std::string& output, const std::string& env = "") {
+    TempFolder folder("bulwark-out");
+    const fs::path log = folder / "log.txt";
+    std::string cmd =
+        env + " " + std::string(BULWARK_PROGRAM) + " " + args + " >'" + log.string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    output = readFile(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(ProgramTest, HeadlessRunWritesAnEightHundredByFourEightyScreenshot) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("bulwark-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    TempFolder folder("bulwark-run");
+    const fs::path& dir = folder.path();
     std::string shot = (dir / "shot.png").string();
     ASSERT_EQ(run("--headless --demo --frames 30 --data-dir " + (dir / "data").string() +
                   " --screenshot " + shot),
@@ -103,13 +129,11 @@ TEST(ProgramTest, HeadlessRunWritesAnEightHundredByFourEightyScreenshot) {
     }
     EXPECT_TRUE(varied);
     EXPECT_TRUE(fs::is_directory(dir / "data")) << "the data folder is made";
-    fs::remove_all(dir);
 }
 
 TEST(ProgramTest, WindowRunnerDrawsAndCapturesOnTheDummyVideoDriver) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("bulwark-win-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    TempFolder folder("bulwark-win");
+    const fs::path& dir = folder.path();
     std::string shot = (dir / "win.png").string();
     // Windowed (real time, paced) for a few frames, at a size other than the design size.
     ASSERT_EQ(run("--demo --mute --frames 5 --size 400x240 --data-dir " + (dir / "data").string() +
@@ -119,7 +143,101 @@ TEST(ProgramTest, WindowRunnerDrawsAndCapturesOnTheDummyVideoDriver) {
     ASSERT_TRUE(eng::Image::loadFile(shot, img));
     EXPECT_EQ(img.width, 400);
     EXPECT_EQ(img.height, 240);
-    fs::remove_all(dir);
+}
+
+TEST(ProgramTest, ContentFolderThatCannotBeUsedIsOneClearError) {
+    TempFolder folder("bulwark-content");
+    std::ofstream(folder / "file") << "not a folder";
+    fs::create_directories(folder / "locked");
+    ::chmod((folder / "locked").c_str(), 0);
+    struct Case {
+        fs::path content;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {folder / "absent", "does not exist"},
+        {folder / "file", "is not a folder"},
+    };
+    if (::geteuid() != 0) { // root reads any folder
+        cases.push_back({folder / "locked", "cannot be read"});
+    }
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(runLogged("--headless --content '" + c.content.string() + "' --data-dir '" +
+                                (folder / "data").string() + "'",
+                            output),
+                  1)
+            << c.content;
+        EXPECT_NE(output.find("content folder '" + c.content.string() + "' " + c.reason),
+                  std::string::npos)
+            << output;
+    }
+    ::chmod((folder / "locked").c_str(), 0700);
+}
+
+TEST(ProgramTest, RelativeDataFolderIsResolvedAtStartUp) {
+    // The demo writes its generated art into the data folder and loads it from there.
+    TempFolder folder("bulwark-rel");
+    std::string output;
+    const std::string shot = (folder / "shot.png").string();
+    EXPECT_EQ(runLogged("--headless --demo --frames 2 --data-dir data --screenshot '" + shot + "'",
+                        output, "cd '" + folder.path().string() + "' &&"),
+              0)
+        << output;
+    EXPECT_TRUE(fs::is_directory(folder / "data"));
+    EXPECT_EQ(output.find("missing"), std::string::npos) << output;
+}
+
+TEST(ProgramTest, MutedStartOpensNoAudioDevice) {
+    // An audio driver that does not exist: opening the device fails and says so.
+    TempFolder folder("bulwark-mute");
+    const std::string args = "--demo --frames 2 --data-dir '" + (folder / "data").string() + "'";
+    std::string output;
+    EXPECT_EQ(runLogged(args, output, "SDL_AUDIODRIVER=none-such"), 0) << output;
+    EXPECT_NE(output.find("audio"), std::string::npos) << "the unmuted start tries the device";
+    EXPECT_EQ(runLogged(args + " --mute", output, "SDL_AUDIODRIVER=none-such"), 0) << output;
+    EXPECT_EQ(output.find("audio"), std::string::npos) << output;
+}
+
+// SIGTERM and Ctrl-C end a headless run as its own end would: status 0, settings flushed.
+TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder("bulwark-sig");
+        const fs::path settings = folder / eng::UserDefault::kFileName;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string data = folder.path().string();
+            ::freopen("/dev/null", "w", stdout);
+            execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--frames", "100000000",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The first start stores its defaults at once (the handlers are in place by then).
+        for (int i = 0; i < 3000 && !fs::exists(settings); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(child, signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 3000 && ended == 0; ++i) {
+            ended = waitpid(child, &status, WNOHANG);
+            if (ended == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the run ignored the signal";
+        }
+        ASSERT_EQ(ended, child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        eng::UserDefault store(settings.string());
+        EXPECT_EQ(store.getInteger("g_GameMoney", -1), 1000);
+    }
 }
 
 TEST(ProgramTest, BadFlagsExitWithStatusTwo) {

@@ -7,7 +7,18 @@
 
 #include "host/jni/JniHost.h"
 #include "app/HostBridge.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/UserDefault.h"
+#include "engine/backend/RenderDevice.h"
+#include "host/jni/PhoneGame.h"
+#include "tests/support/TempFolder.h"
+
+#include <cxxabi.h>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -206,6 +217,65 @@ TEST_F(JniHostTest, HostExitAppEndsTheLoop) {
     director->mainLoop();
     EXPECT_TRUE(director->hasEnded());
     director->reset();
+}
+
+// The class name of the first layer of the running scene.
+std::string runningLayer() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return "";
+    }
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<eng::Layer*>(child) != nullptr) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(*child).name(), nullptr, nullptr, &status);
+            std::string result = status == 0 && name != nullptr ? name : "";
+            std::free(name);
+            return result;
+        }
+    }
+    return "";
+}
+
+TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
+    bulwark::test::TempFolder data("bulwark-phone");
+    jclass cls = env_->FindClass("dravonix/smsPack/PhoneHost");
+    ASSERT_NE(cls, nullptr);
+    auto call = [&](const char* name, const char* signature, auto... args) {
+        jmethodID id = env_->GetStaticMethodID(cls, name, signature);
+        auto text = static_cast<jstring>(env_->CallStaticObjectMethod(cls, id, args...));
+        if (env_->ExceptionCheck()) {
+            env_->ExceptionDescribe(); // an entry point the library does not export
+            env_->ExceptionClear();
+            return std::string("exception");
+        }
+        const char* utf = env_->GetStringUTFChars(text, nullptr);
+        std::string out = utf;
+        env_->ReleaseStringUTFChars(text, utf);
+        env_->DeleteLocalRef(text);
+        return out;
+    };
+    jstring content = env_->NewStringUTF(BULWARK_TEST_CONTENT);
+    jstring folder = env_->NewStringUTF(data.path().c_str());
+    EXPECT_EQ(
+        call("start", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", content, folder),
+        "beforeStart=false;created=true;changed=true;drawn=120;");
+    env_->DeleteLocalRef(content);
+    env_->DeleteLocalRef(folder);
+    eng::Director* director = eng::Director::getInstance();
+    EXPECT_EQ(director->getRenderer()->device()->outputWidth(), 1600);
+    // Start-up ran once: the first run's defaults are stored and the opening animation shows.
+    EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("g_GameMoney", -1), 1000);
+    EXPECT_NE(runningLayer().find("KaiChangDongHuaLayer"), std::string::npos) << runningLayer();
+
+    // The back key on the first screens asks the host to quit.
+    EXPECT_NE(call("tapAndBack", "()Ljava/lang/String;").find("QuitGame("), std::string::npos);
+
+    // Paused: nothing is drawn (twice paused is paused once); resumed, frames are drawn again.
+    EXPECT_EQ(call("pauseAndResume", "()Ljava/lang/String;"), "drawnPaused=0;drawnResumed=10;");
+    EXPECT_TRUE(director->isAnimating());
+    env_->DeleteLocalRef(cls);
+    PhoneGame::shutDown();
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST(OutputDataStream, RefusedByteThrowsAndEarlierBytesStay) {
     EXPECT_EQ(errorOf([&] { d.WriteFull(raw, 2); }), IO_ERROR_WRITE);
 }
 
-TEST(OutputDataStream, NoTargetWritesNothingAndDoesNotThrow) {
+TEST(OutputDataStream, NoTargetSingleValuesDoNothingBlockWritesThrow) {
     IO_OutputDataStream d;
     EXPECT_FALSE(d.Open(nullptr));
     EXPECT_EQ(errorOf([&] {
@@ -194,9 +194,12 @@ TEST(OutputDataStream, NoTargetWritesNothingAndDoesNotThrow) {
                   d.WriteShort(1);
                   d.WriteInt(1);
                   d.WriteInt64(1);
-                  d.WriteFull("ab", 2);
               }),
               0);
+    // A block write that lands nowhere is a failure, not a success.
+    EXPECT_EQ(errorOf([&] { d.WriteFull("ab", 2); }), IO_ERROR_WRITE);
+    EXPECT_EQ(errorOf([&] { d.WriteString(L"ab", IO_ENCODE_UTF8); }), IO_ERROR_WRITE);
+    EXPECT_EQ(errorOf([&] { d.WriteString(L"ab", IO_ENCODE_ASCII); }), IO_ERROR_WRITE);
     EXPECT_EQ(d.Write(1), -1);
     EXPECT_EQ(d.GetOutputSize(), -1);
 }

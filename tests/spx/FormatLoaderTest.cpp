@@ -174,6 +174,9 @@ TEST(SpxLoader, ResultCodes) {
          SPX_ERROR_READ},
         {"tile index past the set", with([](Minimal& m) { m.frames[24] = 1; }), SPX_ERROR_READ},
         {"negative tile index", with([](Minimal& m) { m.frames[23] = 0xFF; }), SPX_ERROR_READ},
+        {"tile transform 7", with([](Minimal& m) { m.frames[25] = 7; }), SPX_OK},
+        {"tile transform 8", with([](Minimal& m) { m.frames[25] = 8; }), SPX_ERROR_READ},
+        {"tile transform 0xFF", with([](Minimal& m) { m.frames[25] = 0xFF; }), SPX_ERROR_READ},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(load(c.bytes), c.expected) << c.what;

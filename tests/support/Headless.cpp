@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/InputRouter.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Renderer.h"
@@ -103,16 +104,24 @@ bool Headless::runUntil(const std::function<bool()>& pred, int frameLimit) {
     return pred();
 }
 
+namespace {
+// Input enters as a host gives it, in target pixels, and goes through the input router.
+eng::InputRouter::Finger finger(const eng::Vec2& design, int id) {
+    eng::Vec2 pixel = eng::Director::getInstance()->convertToUI(design);
+    return {id, pixel.x, pixel.y};
+}
+} // namespace
+
 void Headless::touchDown(const eng::Vec2& p, int id) {
-    eng::Director::getInstance()->getTouchDispatcher()->touchBegan(id, p);
+    eng::InputRouter::touchBegan(finger(p, id));
 }
 
 void Headless::touchMove(const eng::Vec2& p, int id) {
-    eng::Director::getInstance()->getTouchDispatcher()->touchMoved(id, p);
+    eng::InputRouter::touchesMoved({finger(p, id)});
 }
 
 void Headless::touchUp(const eng::Vec2& p, int id) {
-    eng::Director::getInstance()->getTouchDispatcher()->touchEnded(id, p);
+    eng::InputRouter::touchEnded(finger(p, id));
 }
 
 void Headless::tap(float x, float y) {
@@ -135,17 +144,14 @@ void Headless::drag(const eng::Vec2& from, const eng::Vec2& to, int frames) {
 }
 
 void Headless::key(Key k) {
-    eng::KeypadDispatcher* keys = eng::Director::getInstance()->getKeypadDispatcher();
-    if (k == Key::Back) {
-        keys->dispatchBack();
-    } else {
-        keys->dispatchMenu();
-    }
+    using T = eng::InputEvent::Type;
+    constexpr T kKeys[] = {T::KeyBack, T::KeyMenu, T::KeyEnter, T::KeyLeft, T::KeyRight};
+    eng::InputRouter::key(kKeys[static_cast<int>(k)]);
     step(1);
 }
 
 void Headless::enterBackground() {
-    eng::Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    eng::InputRouter::cancelAllTouches();
     if (eng::Application* app = app_ ? app_ : eng::Application::getInstance()) {
         app->applicationDidEnterBackground();
     }

@@ -14,13 +14,13 @@ class Scene;
 namespace bulwark::test {
 
 /// Keys the fixture can press.
-enum class Key { Back, Menu };
+enum class Key { Back, Menu, Enter, Left, Right };
 
 /// A headless engine for tests: an 800x480 offscreen renderer, simulated time (exactly 1/60 s
 /// per frame), a fresh temporary data folder (removed at the end) as the writable path, and
 /// the built content folder ($BULWARK_BUILD_DIR/content) as the search path. One at a time.
-/// Input is given in design space (origin bottom left, y up) and dispatched between frames,
-/// as the runners do.
+/// Input is given in design space (origin bottom left, y up), mapped to the target's pixels and
+/// dispatched through the engine's InputRouter between frames, as the runners do.
 class Headless {
 public:
     /// Sets the engine up; with app, calls its applicationDidFinishLaunching (which must

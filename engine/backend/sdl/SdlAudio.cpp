@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng::sdl {
@@ -36,7 +37,9 @@ public:
     void rewindMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
-    bool isMusicPlaying() const override { return music_ != nullptr && Mix_PlayingMusic() != 0; }
+    bool isMusicPlaying() const override {
+        return mixerOpen_ ? music_ != nullptr && Mix_PlayingMusic() != 0 : !closedMusic_.empty();
+    }
     void setMusicVolume(float volume) override;
     AudioHandle playEffect(const std::string& file) override;
     void stopEffect(AudioHandle handle) override;
@@ -53,6 +56,16 @@ private:
     /// The channel still playing (or paused) the effect with this handle, or -1.
     int channelOf(AudioHandle handle) const;
     void applyVolumes();
+    /// A handle never answered before.
+    AudioHandle takeHandle() {
+        AudioHandle handle = nextHandle_++;
+        if (nextHandle_ == 0)
+            nextHandle_ = 1;
+        return handle;
+    }
+    /// Pauses one channel (-1: every channel that plays), remembering it ourselves.
+    void pauseChannel(int channel);
+    void resumeChannel(int channel);
 
     bool audioStarted_ = false;
     bool mixerOpen_ = false;
@@ -62,7 +75,14 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;
     // The handle each channel plays, 0 when it played nothing yet.
     std::vector<AudioHandle> channelHandles_;
+    // Whether each channel is paused by us. SDL_mixer's own flag is the tick count of the
+    // pause, so a pause while SDL_GetTicks() is 0 is lost: we keep ours and apply it again.
+    std::vector<bool> channelPaused_;
     AudioHandle nextHandle_ = 1;
+    // The music asked for while no device is open (muted from the start).
+    std::string closedMusic_;
+    bool closedMusicLoops_ = false;
+    bool closedMusicPaused_ = false;
 };
 
 bool SdlAudio::open() {
@@ -83,12 +103,13 @@ bool SdlAudio::open() {
         return false;
     }
     mixerOpen_ = true;
-    // The mixer marks a paused channel with the tick count of the pause, so a pause within the
-    // first millisecond after SDL started (tick 0) would not take.
-    while (SDL_GetTicks() == 0) {
+    // Mix_Pause stores SDL_GetTicks() as its paused flag and ignores a pause at tick 0: let
+    // the first millisecond pass before anything can be paused.
+    while (SDL_GetTicks() == 0)
         SDL_Delay(1);
-    }
-    channelHandles_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    int channels = Mix_AllocateChannels(kFirstChannels);
+    channelHandles_.assign(static_cast<size_t>(channels), 0);
+    channelPaused_.assign(static_cast<size_t>(channels), false);
     applyVolumes();
     return true;
 }
@@ -104,9 +125,10 @@ SdlAudio::~SdlAudio() {
                 Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
-    Mix_Quit();
-    if (audioStarted_)
+    if (audioStarted_) {
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 void SdlAudio::applyVolumes() {
@@ -118,6 +140,12 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
     std::string path = resolve(file);
     if (path.empty())
         return;
+    if (!mixerOpen_) { // muted, no device yet: started when sound is switched on
+        closedMusic_ = file;
+        closedMusicLoops_ = loop;
+        closedMusicPaused_ = false;
+        return;
+    }
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (music == nullptr) {
         reportUnplayable(file, Mix_GetError());
@@ -132,6 +160,7 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
 }
 
 void SdlAudio::stopMusic() {
+    closedMusic_.clear();
     if (music_ == nullptr)
         return;
     Mix_HaltMusic();
@@ -149,24 +178,29 @@ void SdlAudio::rewindMusic() {
 }
 
 void SdlAudio::pauseMusic() {
+    closedMusicPaused_ = true;
     if (music_ != nullptr)
         Mix_PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
+    closedMusicPaused_ = false;
     if (music_ != nullptr)
         Mix_ResumeMusic();
 }
 
 void SdlAudio::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
+    if (mixerOpen_)
+        Mix_VolumeMusic(mixerVolume(musicVolume_, muted_));
 }
 
 AudioHandle SdlAudio::playEffect(const std::string& file) {
     std::string path = resolve(file);
     if (path.empty())
         return 0;
+    if (!mixerOpen_) // muted from the start, no device: a silent effect that ends at once
+        return takeHandle();
     auto [it, fresh] = chunks_.try_emplace(path, nullptr);
     if (fresh) {
         it->second = Mix_LoadWAV(path.c_str());
@@ -181,6 +215,7 @@ AudioHandle SdlAudio::playEffect(const std::string& file) {
         // Every channel is busy: add more and try once again.
         int count = Mix_AllocateChannels(static_cast<int>(channelHandles_.size()) * 2);
         channelHandles_.resize(static_cast<size_t>(count), 0);
+        channelPaused_.resize(static_cast<size_t>(count), false);
         Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
         channel = Mix_PlayChannel(-1, it->second, 0);
     }
@@ -190,10 +225,9 @@ AudioHandle SdlAudio::playEffect(const std::string& file) {
         return 0;
     }
     Mix_Volume(channel, mixerVolume(effectsVolume_, muted_));
-    AudioHandle handle = nextHandle_++;
-    if (nextHandle_ == 0)
-        nextHandle_ = 1;
+    AudioHandle handle = takeHandle();
     channelHandles_[static_cast<size_t>(channel)] = handle;
+    channelPaused_[static_cast<size_t>(channel)] = false;
     return handle;
 }
 
@@ -207,51 +241,97 @@ int SdlAudio::channelOf(AudioHandle handle) const {
 }
 
 void SdlAudio::stopEffect(AudioHandle handle) {
-    if (int channel = channelOf(handle); channel >= 0)
+    if (int channel = channelOf(handle); channel >= 0) {
         Mix_HaltChannel(channel);
+        channelPaused_[static_cast<size_t>(channel)] = false;
+    }
+}
+
+void SdlAudio::pauseChannel(int channel) {
+    if (channel >= 0) {
+        channelPaused_[static_cast<size_t>(channel)] = true;
+        Mix_Pause(channel);
+        if (Mix_Paused(channel) == 0) // the tick counter wrapped to 0: try once more
+            Mix_Pause(channel);
+        return;
+    }
+    for (size_t c = 0; c < channelPaused_.size(); ++c)
+        if (Mix_Playing(static_cast<int>(c)) != 0)
+            pauseChannel(static_cast<int>(c));
+}
+
+void SdlAudio::resumeChannel(int channel) {
+    if (channel >= 0) {
+        channelPaused_[static_cast<size_t>(channel)] = false;
+        Mix_Resume(channel);
+        return;
+    }
+    for (size_t c = 0; c < channelPaused_.size(); ++c)
+        if (channelPaused_[c])
+            resumeChannel(static_cast<int>(c));
 }
 
 void SdlAudio::pauseEffect(AudioHandle handle) {
     if (int channel = channelOf(handle); channel >= 0)
-        Mix_Pause(channel);
+        pauseChannel(channel);
 }
 
 void SdlAudio::resumeEffect(AudioHandle handle) {
     if (int channel = channelOf(handle); channel >= 0)
-        Mix_Resume(channel);
+        resumeChannel(channel);
 }
 
 bool SdlAudio::isEffectPlaying(AudioHandle handle) const {
     int channel = channelOf(handle);
-    return channel >= 0 && Mix_Paused(channel) == 0;
+    return channel >= 0 && !channelPaused_[static_cast<size_t>(channel)];
 }
 
 void SdlAudio::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    if (mixerOpen_)
+        Mix_HaltChannel(-1);
+    channelPaused_.assign(channelPaused_.size(), false);
 }
 
 void SdlAudio::pauseAllEffects() {
-    Mix_Pause(-1);
+    pauseChannel(-1);
 }
 
 void SdlAudio::resumeAllEffects() {
-    Mix_Resume(-1);
+    resumeChannel(-1);
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
+    if (mixerOpen_)
+        Mix_Volume(-1, mixerVolume(effectsVolume_, muted_));
 }
 
 void SdlAudio::setMuted(bool muted) {
     muted_ = muted;
-    applyVolumes();
+    if (mixerOpen_) {
+        applyVolumes();
+        return;
+    }
+    if (muted || !open())
+        return;
+    // Sound switched on for the first time: the music asked for meanwhile starts now.
+    if (!closedMusic_.empty()) {
+        std::string file = std::exchange(closedMusic_, {});
+        bool paused = closedMusicPaused_;
+        playMusic(file, closedMusicLoops_);
+        if (paused)
+            pauseMusic();
+    }
 }
 
 } // namespace
 
-std::unique_ptr<AudioEngine> createAudio() {
+std::unique_ptr<AudioEngine> createAudio(bool muted) {
     auto audio = std::make_unique<SdlAudio>();
+    if (muted) {
+        audio->setMuted(true); // no device until sound is switched on
+        return audio;
+    }
     if (!audio->open())
         return nullptr;
     return audio;

@@ -1,0 +1,44 @@
+#pragma once
+// The game as a phone host drives it: everything its render thread calls, in surface pixels.
+
+#include <string>
+#include <vector>
+
+#include "engine/InputRouter.h"
+
+/// The phone host's side of the game's life: the first surface starts the engine and the
+/// application (start-up runs once), each drawFrame runs one frame, input comes in the
+/// surface's pixels (y down) and goes through the engine's InputRouter, pause and resume are
+/// the application's background and foreground. One per process; render thread only, except
+/// exitApp (any thread).
+///
+/// Drawing goes to an offscreen target of the first surface's size (the engine's software
+/// device); a later surface of another size is mapped onto it.
+class PhoneGame {
+public:
+    /// The content folder (the packaged assets) and the writable data folder; call before the
+    /// first surface. Relative folders are taken from the current folder.
+    static void setFolders(const std::string& content, const std::string& data);
+    /// The surface exists (again) with this size in pixels: the first time, the engine and the
+    /// application start (false when start-up fails, logged). Later calls only resize.
+    static bool surfaceCreated(int width, int height);
+    /// The surface has a new size in pixels (starts the game when nothing did yet).
+    static bool surfaceChanged(int width, int height);
+    /// Runs one frame; false when nothing was drawn (not started, paused or ended).
+    static bool drawFrame();
+    /// Input, in surface pixels. Moves of several fingers in one event are one set.
+    static void touchBegan(int id, float x, float y);
+    static void touchesMoved(const std::vector<eng::InputRouter::Finger>& fingers);
+    static void touchEnded(int id, float x, float y);
+    static void touchesCancelled(const std::vector<eng::InputRouter::Finger>& fingers);
+    /// The phone's back key.
+    static void backPressed();
+    /// The app goes to the background / comes back (each once; repeats are ignored).
+    static void pause();
+    static void resume();
+
+    /// Whether start-up has run.
+    static bool started();
+    /// Ends the game and releases the engine (the runner's tear-down); start-up may run again.
+    static void shutDown();
+};
