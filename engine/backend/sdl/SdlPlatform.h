@@ -40,8 +40,9 @@ double nowSeconds();
 SDL_Window* currentWindow();
 
 /// A desktop window with its renderer. Events come out as InputEvents in the renderer's
-/// pixels: the mouse is touch 0, fingers are touches id + 1, Escape is back, F11 toggles
-/// fullscreen, minimise/restore are background/foreground.
+/// pixels: the mouse is touch 0, fingers are touches id + 1, Escape is back, Return, the
+/// arrows and Tab are keys for overlays, F11 toggles fullscreen, minimise/restore are
+/// background/foreground.
 class Window {
 public:
     /// Opens a resizable window; null and a log line on failure.
