@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -287,7 +288,7 @@ bool aimPoint(GameLayer* layer, eng::Vec2& out) {
 
 // Plays level 2-2 (scene 1, level 1) to its end with a bot; answers simulated seconds per
 // wall second.
-double playedLevel(int& framesPlayed, bool& won) {
+double playedLevel(int& framesPlayed, bool& won, double& perCpuSecond) {
     srand48(std::getenv("BULWARK_BENCH_SEED") ? std::atol(std::getenv("BULWARK_BENCH_SEED")) : 99);
     openLevel(1, 1);
     eng::Director* d = eng::Director::getInstance();
@@ -296,6 +297,7 @@ double playedLevel(int& framesPlayed, bool& won) {
     GameLayer* layer = GameLayer::shareScreenLayers();
     layer->currentGun = 4;
     const auto start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     int frames = 0;
     int lastProgress = 0, progressAt = 0;
     while (CanvasIndex == 20 && frames < 60 * 60 * 10) {
@@ -327,6 +329,8 @@ double playedLevel(int& framesPlayed, bool& won) {
         ++frames;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    perCpuSecond = (frames / 60.0) / cpu;
     framesPlayed = frames;
     if (CanvasIndex == 20) {
         std::printf("level still running: %d soldiers alive, %d to send\n", GameSceneNpc,
@@ -382,10 +386,12 @@ int main(int argc, char** argv) {
 
     int frames = 0;
     bool won = false;
-    const double speed = playedLevel(frames, won);
+    double perCpu = 0;
+    const double speed = playedLevel(frames, won, perCpu);
     std::printf("headless level 2-2 %s after %d frames (%.1f s of play): %.1fx real time %s\n",
                 won ? "won" : "not won", frames, frames / 60.0, speed,
                 speed >= 20 ? "(target >= 20x: met)" : "(target >= 20x: MISSED)");
+    std::printf("  per second of CPU time (what an unloaded machine gives): %.1fx\n", perCpu);
 
     d->reset();
     eng::UserDefault::destroyInstance();
