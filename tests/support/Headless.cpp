@@ -144,11 +144,9 @@ void Headless::drag(const eng::Vec2& from, const eng::Vec2& to, int frames) {
 }
 
 void Headless::key(Key k) {
-    if (k == Key::Back) {
-        eng::InputRouter::backKey();
-    } else {
-        eng::InputRouter::menuKey();
-    }
+    using T = eng::InputEvent::Type;
+    constexpr T kKeys[] = {T::KeyBack, T::KeyMenu, T::KeyEnter, T::KeyLeft, T::KeyRight};
+    eng::InputRouter::key(kKeys[static_cast<int>(k)]);
     step(1);
 }
 
