@@ -62,11 +62,16 @@ Headless::Headless(eng::Application* app, int width, int height) : app_(app) {
     }
     eng::AudioEngine::start(eng::AudioBackendKind::Recording, false);
     if (app_ && !app_->applicationDidFinishLaunching()) {
+        tearDown(); // no destructor runs after a throwing constructor
         throw std::runtime_error("applicationDidFinishLaunching answered false");
     }
 }
 
 Headless::~Headless() {
+    tearDown();
+}
+
+void Headless::tearDown() {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     eng::UserDefault::destroyInstance();

@@ -67,6 +67,8 @@ public:
     int frames() const { return frames_; }
 
 private:
+    void tearDown();
+
     eng::Application* app_;
     std::string dataDir_;
     int frames_ = 0;
