@@ -171,9 +171,9 @@ private:
 
 void frontEnd(Tour& tour) {
     Session s;
-    s.h().step(30);
+    s.h().step(90);
     tour.shot(s, "intro-start");
-    s.h().step(240);
+    s.h().step(180);
     tour.shot(s, "intro-later");
     s.h().run(createTitlePictureScene());
     s.h().step(90);
@@ -344,6 +344,9 @@ void effects(Tour& tour) {
                                             : eng::Vec2(400, 240);
         if (c.kind == 28) {
             g_GameCarom = 7;
+        }
+        if (c.kind == 30) {
+            g_tsMoney = 200; // the timed gift the banner announces
         }
         EffectSprite* e = c.picture != nullptr
                               ? EffectSprite::creatEffectSprite(c.kind, c.picture, c.variant, at,
