@@ -104,8 +104,9 @@ void addAllPassBanner(eng::Node* parent) {
     cache->addSpriteFramesWithFile(kAllPassAtlas);
     eng::Sprite* banner = eng::Sprite::createWithSpriteFrameName("allPass0.png");
     if (banner != nullptr) {
+        // Frame 0, the picture it starts with, is shown its 0.8 s too, as in the battle.
         std::vector<eng::SpriteFrame> frames;
-        for (int i = 1; i < kAllPassFrames; ++i) {
+        for (int i = 0; i < kAllPassFrames; ++i) {
             char name[32] = {};
             std::snprintf(name, sizeof name, "allPass%d.png", i);
             eng::SpriteFrame frame = cache->spriteFrameByName(name);
