@@ -24,6 +24,7 @@
 #include "results/TouchBlocker.h"
 #include "sound/GameSound.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -444,7 +445,8 @@ void SuccessLayer::addCoins(eng::Node* label) {
     if (label != nullptr) {
         label->removeFromParentAndCleanup(true);
     }
-    g_GameMoney += kCoinsPerStar;
+    // A balance near the top (gifts saturate there) stays at the top instead of wrapping.
+    g_GameMoney = g_GameMoney > INT32_MAX - kCoinsPerStar ? INT32_MAX : g_GameMoney + kCoinsPerStar;
     // Stored at once, so that the star coins outlive a quit before the next battle.
     g_saveData();
     if (coinCounter_ != nullptr) {

@@ -308,6 +308,15 @@ TEST(SuccessLayerTest, StarCoinsAreStoredAtOnce) {
     EXPECT_EQ(store()->getInteger("g_GameMoney", -1), 1150);
 }
 
+TEST(SuccessLayerTest, StarCoinsStopAtTheLargestBalance) {
+    ResultsBench bench;
+    g_GameMoney = INT32_MAX - 60; // room for one star's coins, not for three
+    ASSERT_NE(win(bench, 0, 0, 1.0f), nullptr);
+    bench.wait(kChainDone);
+    EXPECT_EQ(g_GameMoney, INT32_MAX);
+    EXPECT_EQ(store()->getInteger("g_GameMoney", -1), INT32_MAX);
+}
+
 TEST(SuccessLayerTest, TheSecondModeKeepsItsOwnProgress) {
     ResultsBench bench;
     NvWangMoShi_type = 1;
