@@ -41,6 +41,7 @@ const eng::Vec2 kPauseContinue(300, 170);
 const eng::Vec2 kPauseMainMenu(650, 170);
 const eng::Vec2 kNextLevel(490, 100);
 const eng::Vec2 kGameOverMenu(400, 100);
+constexpr int kSettleFrames = 3;
 // The level select's swipe strip (its upper half).
 constexpr float kCarouselY = 380;
 
@@ -132,7 +133,13 @@ bool Player::advanceTo(Screen target, long frameLimit) {
     while (frames_ < end && !host_.ended()) {
         Screen s = currentScreen();
         if (s == target) {
-            return true;
+            // A screen counts once it has stayed a few frames: the main menu, for one, gets
+            // its daily-reward panel on its second frame.
+            wait(kSettleFrames);
+            if (currentScreen() == target) {
+                return true;
+            }
+            continue;
         }
         actOnPassiveScreen(s);
     }
@@ -272,7 +279,18 @@ bool Player::shopStep(EqutLayer* armory, int* failures) {
     return true;
 }
 
+bool Player::closeArmoryIntroduction() {
+    auto* armory = findIn<EqutLayer>(runningScene());
+    if (armory == nullptr || !armory->view().introShown) {
+        return false;
+    }
+    tap(kScreenMiddle); // its screen-wide button
+    wait(5);
+    return true;
+}
+
 int Player::shop() {
+    closeArmoryIntroduction();
     int failures = 0, actions = 0;
     while (failures < 3 && actions < 60 && currentScreen() == Screen::Armory) {
         auto* armory = findIn<EqutLayer>(runningScene());
@@ -400,6 +418,7 @@ LevelResult Player::attempt(int scene, int level) {
                 break;
             }
             wait(20);
+            closeArmoryIntroduction();
             if (options_.shop) {
                 shop();
             }
@@ -420,7 +439,9 @@ LevelResult Player::attempt(int scene, int level) {
                 tap(v.valid() ? v.pauseButton() : eng::Vec2(770, 455));
                 break;
             }
-            fighter_.tick();
+            if (options_.fight) {
+                fighter_.tick();
+            }
             step();
             break;
         case Screen::Pause:

@@ -31,6 +31,8 @@ struct PlayerOptions {
     long attemptFrameLimit = 60L * 60 * 14;
     bool claimAchievements = true;
     bool shop = true;
+    /// False: in battle the player only answers tutorial pages and prompts (it loses).
+    bool fight = true;
     /// Where to write a line per screen change and decision; null for none.
     std::ostream* log = nullptr;
     /// Called once per frame the player runs (for recorders, soak checks, screenshots).
@@ -57,6 +59,9 @@ public:
     /// From the main menu: opens the achievements, claims every reward offered, goes back.
     /// Answers the coins gained.
     int claimAchievements();
+    /// On the armory: closes the super-gun introduction when it shows (it takes the first
+    /// tap). False when it was not shown.
+    bool closeArmoryIntroduction();
     /// On the armory: buys and upgrades as the bot's plan says while coins allow. Answers the
     /// purchases made.
     int shop();
