@@ -5,6 +5,7 @@
 #include "tools/bot/BattleView.h"
 #include "tools/bot/BotInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bot {
@@ -14,14 +15,15 @@ namespace {
 // How much the fighter likes each gun index: the super gun, then the automatics by damage,
 // the heavy shotgun, the pistols.
 constexpr int kGunRank[9] = {0, 2, 1, 3, 4, 5, 6, 7, 8};
-constexpr int kSingleShotGap = 12;  // frames between trigger pulls (the gun needs 11)
-constexpr int kGrenadeGap = 90;     // frames between grenades
-constexpr int kAirGap = 420;        // frames between air-support calls
-constexpr int kShieldFrames = 90;   // how long the shield stays up
-constexpr float kGroupRadius = 110; // soldiers this close count as one group
-constexpr int kGroupSize = 3;       // a group worth a grenade
-constexpr int kCrowd = 5;           // enemies on the field worth an air strike
-constexpr float kLowHealth = 0.3f;  // raise the shield below this under fire
+constexpr int kSingleShotGap = 12;   // frames between trigger pulls (the gun needs 11)
+constexpr int kGrenadeGap = 90;      // frames between grenades
+constexpr int kAirGap = 420;         // frames between air-support calls
+constexpr int kShieldFrames = 90;    // how long the shield stays up
+constexpr float kGroupRadius = 110;  // soldiers this close count as one group
+constexpr int kGroupSize = 3;        // a group worth a grenade
+constexpr int kCrowd = 5;            // enemies on the field worth an air strike
+constexpr float kLowHealth = 0.3f;   // raise the shield below this under fire
+constexpr int kHiddenPatience = 120; // frames without a target before flushing one out
 
 eng::Vec2 bodyCentre(const FieldObject& o) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -61,6 +63,7 @@ void Fighter::reset() {
     lastAir_ = -1000;
     shieldUntil_ = 0;
     lastGunChange_ = -1000;
+    lastInSight_ = 0;
     target_ = nullptr;
 }
 
@@ -134,6 +137,10 @@ void Fighter::decide(const BattleView& v) {
     }
     eng::Vec2 aim;
     const bool inSight = chooseAim(v, &aim);
+    lastInSight_ = inSight ? frame_ : lastInSight_;
+    if (!inSight && frame_ - lastInSight_ > kHiddenPatience && tryFlushOut(v)) {
+        return;
+    }
     if (tryReload(v, inSight)) {
         return;
     }
@@ -218,6 +225,45 @@ bool Fighter::tryGrenade(const BattleView& v) {
     lastGrenade_ = frame_;
     ++stats_.grenades;
     return true;
+}
+
+// Enemies that no shot reaches (behind cover, or where the HUD covers them): a grenade or an
+// air strike reaches them by area; without either, a shot at the body may break the cover.
+bool Fighter::tryFlushOut(const BattleView& v) {
+    const HudView& h = v.hud();
+    const FieldObject* hidden = nullptr;
+    for (const FieldObject& o : v.objects()) {
+        if (o.isSoldier() || o.isBoss()) {
+            hidden = &o;
+            break;
+        }
+    }
+    if (hidden == nullptr) {
+        return false;
+    }
+    eng::Vec2 at = bodyCentre(*hidden);
+    at.x = std::clamp(at.x, 20.0f, 780.0f);
+    at.y = std::clamp(at.y, 20.0f, 460.0f);
+    lastInSight_ = frame_;
+    if (h.grenades > 0 && !v.onHudButton(at)) {
+        tapButton(v.grenadeButton());
+        queue_.push_back({Touch::Down, at});
+        queue_.push_back({Touch::Up, at});
+        lastGrenade_ = frame_;
+        ++stats_.grenades;
+        return true;
+    }
+    if (h.airSupport > 0 && frame_ - lastAir_ >= kAirGap) {
+        tapButton(v.airButton());
+        lastAir_ = frame_;
+        ++stats_.airCalls;
+        return true;
+    }
+    if (!v.onHudButton(at)) {
+        shoot(v, at);
+        return true;
+    }
+    return false;
 }
 
 bool Fighter::tryShield(const BattleView& v) {

@@ -52,6 +52,7 @@ private:
     bool tryGrenade(const BattleView& v);
     bool tryAirSupport(const BattleView& v);
     bool tryShield(const BattleView& v);
+    bool tryFlushOut(const BattleView& v);
     bool tryReload(const BattleView& v, bool targetInSight);
     void shoot(const BattleView& v, const eng::Vec2& aim);
     void holdFire();
@@ -66,6 +67,7 @@ private:
     long lastAir_ = -1000;
     long shieldUntil_ = 0;
     long lastGunChange_ = -1000;
+    long lastInSight_ = 0;
     Enemy* target_ = nullptr;
 };
 

@@ -432,8 +432,19 @@ LevelResult Player::attempt(int scene, int level) {
             }
             if (frames_ - battleStart > options_.battleFrameLimit) {
                 note("battle abandoned: out of frames");
+                if (options_.log) {
+                    for (const FieldObject& o : BattleView::read().objects()) {
+                        *options_.log << "    kind " << o.kind << " hp " << o.hp << " at "
+                                      << o.position.x << "," << o.position.y << " zone0 "
+                                      << o.zones[0].origin.x << "," << o.zones[0].origin.y << " "
+                                      << o.zones[0].size.width << "x" << o.zones[0].size.height
+                                      << "\n";
+                    }
+                }
                 abandon = true;
                 r.stuck = true;
+                r.frames = frames_ - battleStart;
+                r.health = g_GameRoleHP;
                 BattleView v = BattleView::read();
                 input_.up(input_.where());
                 tap(v.valid() ? v.pauseButton() : eng::Vec2(770, 455));
