@@ -39,6 +39,16 @@ endfunction()
 function(bulwark_add_tests target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+    # Tests of the engine and above get its back ends installed before they run.
+    set(engine_users bulwark_engine bulwark_engine_core bulwark_test_support bulwark_game bulwark_spx
+        bulwark_app bulwark_sound bulwark_battle bulwark_results bulwark_frontend)
+    foreach(lib ${ARG_LIBS})
+        if(lib IN_LIST engine_users)
+            target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestBackends.cpp)
+            list(APPEND ARG_LIBS bulwark_engine)
+            break()
+        endif()
+    endforeach()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     bulwark_target_options(${target})
     target_compile_definitions(${target} PRIVATE

@@ -12,6 +12,7 @@ struct ActionManager::Entry {
     Node* target;                 // retained while the entry lives
     std::vector<Action*> actions; // retained; null once removed
     bool paused = false;
+    bool gone = false;   // dropped from the map between updates; deleted at the next compaction
     std::size_t due = 0; // actions present when the current update began
     bool hasActions() const {
         return std::any_of(actions.begin(), actions.end(), [](Action* a) { return a != nullptr; });
@@ -23,12 +24,14 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     // At process exit: drop what is left without calling back into nodes.
     for (Entry* e : entries_) {
-        for (Action* a : e->actions) {
-            if (a) {
-                a->release();
+        if (!e->gone) {
+            for (Action* a : e->actions) {
+                if (a) {
+                    a->release();
+                }
             }
+            e->target->release();
         }
-        e->target->release();
         delete e;
     }
 }
@@ -75,7 +78,7 @@ void ActionManager::removeAction(Action* action) {
     }
     action->release();
     if (!updating_) {
-        purge();
+        purgeEntry(e);
     }
 }
 
@@ -100,14 +103,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         }
     }
     if (!updating_) {
-        purge();
+        purgeEntry(e);
     }
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (Entry* e : entries_) {
-        targets.push_back(e->target);
+        if (!e->gone) {
+            targets.push_back(e->target);
+        }
     }
     for (Node* t : targets) {
         removeAllActionsFromTarget(t);
@@ -178,12 +183,41 @@ void ActionManager::update(float dt) {
     purge();
 }
 
+// Between updates a removal tidies its own entry only (a scene's teardown removes the
+// actions of every node in turn); an entry left empty leaves the map at once and the list in
+// batches, in order.
+void ActionManager::purgeEntry(Entry* e) {
+    std::erase(e->actions, nullptr);
+    if (!e->actions.empty() || e->gone) {
+        return;
+    }
+    e->gone = true;
+    byTarget_.erase(e->target);
+    ++goneEntries_;
+    Node* target = e->target;
+    if (goneEntries_ >= 16 && 2 * goneEntries_ >= entries_.size()) {
+        std::erase_if(entries_, [](Entry* x) {
+            if (x->gone) {
+                delete x;
+                return true;
+            }
+            return false;
+        });
+        goneEntries_ = 0;
+    }
+    target->release(); // last: a node's destructor may touch the manager
+}
+
 void ActionManager::purge() {
     std::vector<Node*> released;
     for (Entry* e : entries_) {
         std::erase(e->actions, nullptr);
     }
     std::erase_if(entries_, [&](Entry* e) {
+        if (e->gone) {
+            delete e;
+            return true;
+        }
         if (!e->actions.empty()) {
             return false;
         }
@@ -192,6 +226,7 @@ void ActionManager::purge() {
         delete e;
         return true;
     });
+    goneEntries_ = 0;
     // Released last: a node's destructor may touch the manager.
     for (Node* n : released) {
         n->release();

@@ -45,10 +45,12 @@ public:
 private:
     struct Entry;
     Entry* find(Node* target) const;
+    void purgeEntry(Entry* e);
     void purge();
 
     std::vector<Entry*> entries_;
     std::unordered_map<Node*, Entry*> byTarget_;
+    std::size_t goneEntries_ = 0; // entries_ that left the map, not yet deleted
     bool updating_ = false;
 };
 

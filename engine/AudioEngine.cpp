@@ -3,7 +3,7 @@
 #include "engine/AudioRecorder.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/Backends.h"
 
 #include <cmath>
 
@@ -29,7 +29,8 @@ AudioEngine* AudioEngine::start(AudioBackendKind kind, bool muted) {
     slot().reset();
     std::unique_ptr<AudioEngine> engine;
     if (kind == AudioBackendKind::Sdl) {
-        engine = sdl::createAudio(muted);
+        if (auto open = backends().openAudio)
+            engine = open(muted);
         if (!engine)
             log("audio: the mixer could not be opened; the game goes on without sound");
     }

@@ -1,6 +1,8 @@
 #include "engine/Image.h"
 
-#include "engine/backend/sdl/SdlImage.h"
+#include "engine/Log.h"
+#include "engine/backend/Backends.h"
+#include "engine/backend/ImageCodec.h"
 
 #include <cmath>
 
@@ -20,8 +22,29 @@ Image Image::filled(int w, int h, Color4B c) {
     return img;
 }
 
+namespace {
+ImageCodec* codec(std::string& error) {
+    ImageCodec* images = backends().images;
+    if (!images) {
+        error = "no image back end is installed";
+    }
+    return images;
+}
+} // namespace
+
 bool Image::loadFile(const std::string& path, Image& out) {
-    return sdl::loadImageFile(path, out);
+    std::string error;
+    ImageCodec* images = codec(error);
+    if (!images || !images->loadFile(path, out, error)) {
+        log("cannot load image '%s': %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::decode(const uint8_t* data, size_t size, Image& out, std::string& error) {
+    ImageCodec* images = codec(error);
+    return images && images->decode(data, size, out, error);
 }
 
 Color4B Image::pixel(int x, int y) const {
@@ -39,7 +62,13 @@ Color4B Image::pixelAtDesign(float x, float y, float designW, float designH) con
 }
 
 bool Image::savePng(const std::string& path) const {
-    return sdl::saveImagePng(*this, path);
+    std::string error;
+    ImageCodec* images = codec(error);
+    if (!images || !images->savePng(*this, path, error)) {
+        log("cannot save '%s': %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace eng

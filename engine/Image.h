@@ -18,6 +18,9 @@ struct Image {
     static Image filled(int w, int h, Color4B c);
     /// Loads a PNG or JPEG file (a full path); false and a log line on failure.
     static bool loadFile(const std::string& path, Image& out);
+    /// Decodes an image file held in memory (PNG, JPEG, TIFF …); false with `error` set (not
+    /// logged: the caller knows what the bytes were).
+    static bool decode(const uint8_t* data, size_t size, Image& out, std::string& error);
 
     /// True when the image holds pixels.
     bool valid() const { return width > 0 && height > 0; }

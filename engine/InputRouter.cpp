@@ -10,6 +10,8 @@ namespace eng {
 
 namespace {
 
+KeyFocus* g_keyFocus = nullptr;
+
 TouchDispatcher* touches() {
     return Director::getInstance()->getTouchDispatcher();
 }
@@ -48,11 +50,31 @@ void InputRouter::cancelAllTouches() {
 }
 
 void InputRouter::backKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    key(InputEvent::Type::KeyBack);
 }
 
 void InputRouter::menuKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchMenu();
+    key(InputEvent::Type::KeyMenu);
+}
+
+void InputRouter::key(InputEvent::Type key) {
+    if (g_keyFocus) {
+        g_keyFocus->keyPressed(key);
+        return;
+    }
+    if (key == InputEvent::Type::KeyBack) {
+        Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    } else if (key == InputEvent::Type::KeyMenu) {
+        Director::getInstance()->getKeypadDispatcher()->dispatchMenu();
+    }
+}
+
+void InputRouter::setKeyFocus(KeyFocus* focus) {
+    g_keyFocus = focus;
+}
+
+KeyFocus* InputRouter::keyFocus() {
+    return g_keyFocus;
 }
 
 void InputRouter::route(const std::vector<InputEvent>& events,
@@ -89,10 +111,11 @@ void InputRouter::route(const std::vector<InputEvent>& events,
             touchesCancelled({finger});
             break;
         case T::KeyBack:
-            backKey();
-            break;
         case T::KeyMenu:
-            menuKey();
+        case T::KeyEnter:
+        case T::KeyLeft:
+        case T::KeyRight:
+            key(e.type);
             break;
         default:
             if (other) {

@@ -7,6 +7,14 @@
 
 namespace eng {
 
+/// Takes every key while it has the focus (a modal overlay): the game's handlers get none.
+class KeyFocus {
+public:
+    virtual ~KeyFocus() = default;
+    /// A key: KeyBack, KeyMenu, KeyEnter, KeyLeft or KeyRight.
+    virtual void keyPressed(InputEvent::Type key) = 0;
+};
+
 /// The one way host input reaches the game: touches given in the target's pixels (y down, as
 /// a window, a phone surface or the headless fixture has them) are mapped to design space
 /// through the director's projection and handed to its TouchDispatcher; the back and menu
@@ -35,6 +43,14 @@ public:
     static void backKey();
     /// The menu key.
     static void menuKey();
+    /// A key (KeyBack, KeyMenu, KeyEnter, KeyLeft, KeyRight): to the key focus when one is
+    /// set, else back and menu go to the keypad handlers and the others are dropped.
+    static void key(InputEvent::Type key);
+    /// Gives every key to `focus` (not owned; null gives them back to the game). The focus
+    /// clears it before it goes.
+    static void setKeyFocus(KeyFocus* focus);
+    /// The key focus, or null.
+    static KeyFocus* keyFocus();
 
     /// Routes the touch and key events of one poll in order; moves of different fingers that
     /// follow each other form one set (a window reports one event per finger). Every other

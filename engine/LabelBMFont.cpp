@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/TextureCache.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -58,33 +59,6 @@ std::shared_ptr<const LabelBMFont::Font> loadFont(const std::string& fntFile) {
     font->desc = std::move(*desc);
     cache[fntFile] = font;
     return font;
-}
-
-std::vector<std::uint32_t> codePoints(const std::string& s) {
-    std::vector<std::uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80             ? 0
-                    : (c & 0xE0) == 0xC0 ? 1
-                    : (c & 0xF0) == 0xE0 ? 2
-                    : (c & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= s.size())) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            ok = ok && (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<size_t>(extra) + 1 : 1;
-    }
-    return out;
 }
 
 } // namespace
@@ -154,7 +128,7 @@ void LabelBMFont::layout() {
     std::vector<Line> lines(1);
     float pen = 0;
     std::uint32_t previous = 0;
-    for (std::uint32_t cp : codePoints(text_)) {
+    for (std::uint32_t cp : decodeUtf8(text_)) {
         if (cp == '\r') {
             continue;
         }

@@ -1,7 +1,9 @@
 #include "engine/LabelTTF.h"
 
 #include "engine/FileUtils.h"
-#include "engine/backend/sdl/SdlFont.h"
+#include "engine/Log.h"
+#include "engine/backend/Backends.h"
+#include "engine/backend/FontRenderer.h"
 
 #include <cmath>
 
@@ -81,7 +83,7 @@ void LabelTTF::setVerticalAlignment(TextVAlignment alignment) {
 }
 
 bool LabelTTF::updateTexture() {
-    sdl::TextRequest request;
+    TextRequest request;
     request.text = text_;
     // A packaged font file is found through the search paths; family names go to the
     // backend, which maps them to installed fonts.
@@ -91,20 +93,24 @@ bool LabelTTF::updateTexture() {
     request.boxWidth = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : 0;
     // A nominal height such as 0.1 means "as tall as the text".
     request.boxHeight = static_cast<int>(dimensions_.height);
-    request.align = hAlignment_ == TextHAlignment::Center  ? sdl::TextAlign::Center
-                    : hAlignment_ == TextHAlignment::Right ? sdl::TextAlign::Right
-                                                           : sdl::TextAlign::Left;
-    request.valign = vAlignment_ == TextVAlignment::Center   ? sdl::TextVAlign::Center
-                     : vAlignment_ == TextVAlignment::Bottom ? sdl::TextVAlign::Bottom
-                                                             : sdl::TextVAlign::Top;
+    request.align = hAlignment_ == TextHAlignment::Center  ? TextAlign::Center
+                    : hAlignment_ == TextHAlignment::Right ? TextAlign::Right
+                                                           : TextAlign::Left;
+    request.valign = vAlignment_ == TextVAlignment::Center   ? TextVAlign::Center
+                     : vAlignment_ == TextVAlignment::Bottom ? TextVAlign::Bottom
+                                                             : TextVAlign::Top;
     if (text_.empty()) {
         lineCount_ = 0;
         setTexture(nullptr);
         setContentSize(Size(dimensions_.width, static_cast<float>(request.boxHeight)));
         return true;
     }
-    sdl::TextBitmap bitmap;
-    if (!sdl::renderText(request, bitmap)) {
+    TextBitmap bitmap;
+    FontRenderer* fonts = backends().fonts;
+    if (!fonts) {
+        logOnce("no-font-backend", "no font back end is installed: text labels stay empty");
+    }
+    if (!fonts || !fonts->renderText(request, bitmap)) {
         lineCount_ = 0;
         setTexture(nullptr);
         setContentSize(Size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Color.h"
+#include "engine/EmbeddedImage.h"
 #include "engine/Node.h"
 #include "engine/Texture2D.h"
 #include "engine/Value.h"
@@ -62,16 +63,6 @@ struct ParticleConfig {
     static std::optional<ParticleConfig> fromDictionary(const ValueMap& dict,
                                                         std::string* error = nullptr);
 };
-
-/// Most bytes an embedded particle image may take, compressed or inflated.
-inline constexpr std::size_t kMaxEmbeddedImageBytes = 16 * 1024 * 1024;
-
-/// The image file inside a particle file's "textureImageData": the text is base64 (whitespace
-/// and line breaks ignored) of a gzip or zlib stream of the file, or of the file itself.
-/// Nothing, with `error` set, when the text is no base64, the stream is corrupt or cut short,
-/// or either stage would exceed kMaxEmbeddedImageBytes.
-std::optional<std::vector<std::uint8_t>> decodeTextureImageData(std::string_view text,
-                                                                std::string* error = nullptr);
 
 /// A particle effect: emits particles from its origin as its configuration says and draws
 /// them as textured, tinted, spinning squares. Made from a particle property list: its image is

@@ -67,13 +67,21 @@ private:
     struct Timer;
     struct TargetState;
     TargetState* stateFor(Object* target, bool create, bool paused = false);
+    Timer* findTimer(Object* target, const std::string& key) const;
+    void kill(UpdateEntry* e);
+    void kill(Timer* t);
+    void dropState(TargetState* state);
+    void purgeIfMostlyDead();
     void purge();
 
     std::vector<UpdateEntry*> updates_;
     std::vector<UpdateEntry*> pendingUpdates_;
     std::vector<Timer*> timers_;
     std::vector<Timer*> pendingTimers_;
-    std::unordered_map<Object*, TargetState*> targets_;
+    std::unordered_map<Object*, TargetState*> targets_; // live ones (and some dropped in update)
+    std::vector<TargetState*> deadStates_;              // out of the map, deleted at the next purge
+    std::vector<TargetState*> droppedInUpdate_; // dropped while updating: checked at the purge
+    std::size_t deadEntries_ = 0;               // dead entries still in the lists
     bool updating_ = false;
     unsigned nextSequence_ = 0;
 };

@@ -6,13 +6,14 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/actions/Interval.h"
 
 #include <cstdio>
 
 namespace {
 
-// A scene of n nodes: layers of sprites, some running an update and some an action-free
-// timer, as a battle's are.
+// A scene of n nodes: layers of sprites, one in ten running an update, one in ten a timer
+// and one in ten an action, as a battle's do.
 eng::Scene* sceneOf(int n, eng::Texture2D* tex) {
     eng::Scene* scene = eng::Scene::create();
     int made = 1;
@@ -25,6 +26,11 @@ eng::Scene* sceneOf(int n, eng::Texture2D* tex) {
             s->setPosition(static_cast<float>(i * 8 % 800), static_cast<float>(made % 480));
             if (i % 10 == 0) {
                 s->scheduleUpdate();
+            } else if (i % 10 == 1) {
+                s->schedule(
+                    "blink", [](float) {}, 0.5f);
+            } else if (i % 10 == 2) {
+                s->runAction(eng::RepeatForever::create(eng::MoveBy::create(1, {10, 0})));
             }
             layer->addChild(s);
         }

@@ -11,6 +11,9 @@ struct InputEvent {
         TouchCancelled,
         KeyBack, ///< Escape / the phone's back key
         KeyMenu,
+        KeyEnter,         ///< Return / Enter (keyboards)
+        KeyLeft,          ///< the left arrow (keyboards)
+        KeyRight,         ///< the right arrow or Tab (keyboards)
         ToggleFullscreen, ///< F11
         EnterBackground,  ///< minimised, or the system says the app goes to the background
         EnterForeground,  ///< restored

@@ -1,6 +1,6 @@
 #include "host/desktop/DesktopHost.h"
 
-#include "engine/Dialog.h"
+#include "engine/ConfirmOverlay.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -9,8 +9,12 @@
 DesktopHost::DesktopHost(Confirm confirm, bool musicOn)
     : confirm_(std::move(confirm)), musicOn_(musicOn) {}
 
-bool DesktopHost::confirmWithDialog(const std::string& title, const std::string& question) {
-    return eng::showConfirmDialog(title, question);
+void DesktopHost::confirmInGame(const std::string& question, std::function<void(bool)> answer) {
+    eng::ConfirmOverlay::Style look; // the game's navy panels with cyan rims
+    look.font = "Arial-BoldMT";
+    if (!eng::ConfirmOverlay::show(question, std::move(answer), look)) {
+        eng::log("host: no scene runs to ask '%s' over", question.c_str());
+    }
 }
 
 int DesktopHost::isMusicOn() {
@@ -30,9 +34,11 @@ void DesktopHost::QuitGame(int code) {
         eng::log("host: QuitGame %d (headless: recorded)", code);
         return;
     }
-    if (confirm_("Bulwark", "Leave the game?")) {
-        eng::Director::getInstance()->end();
-    }
+    confirm_("Leave the game?", [](bool yes) {
+        if (yes) {
+            eng::Director::getInstance()->end();
+        }
+    });
 }
 
 void DesktopHost::MoreGames() {}

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<DesktopHost> host;
     RunnerHooks hooks;
     hooks.beforeLaunch = [&host](bool windowed) {
-        host = windowed ? std::make_unique<DesktopHost>(&DesktopHost::confirmWithDialog)
+        host = windowed ? std::make_unique<DesktopHost>(&DesktopHost::confirmInGame)
                         : std::make_unique<DesktopHost>();
         setHostBridge(host.get());
     };

@@ -98,6 +98,19 @@ TEST_F(EffectSpriteTest, ReloadTimeByLevelThenTheGunIsRefilled) {
     }
 }
 
+TEST_F(EffectSpriteTest, AReloadEndingWithGrenadesArmedRefillsTheGunInHand) {
+    openQuiet();
+    layer()->loadedRounds[4] = 0;
+    g_GunZD[4] = 50;
+    add(5);
+    layer()->savedGun = 4;
+    layer()->currentGun = kGrenadeGun;
+    headless.step(130);
+    EXPECT_EQ(blockData, 0);
+    EXPECT_EQ(layer()->loadedRounds[4], layer()->getDanJiaSum(4));
+    EXPECT_EQ(g_GunZD[4], 50 - layer()->getDanJiaSum(4));
+}
+
 TEST_F(EffectSpriteTest, FirstAidHealsOnlyWithAPack) {
     openQuiet();
     g_GameRoleHP = 0.3f;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace eng;
@@ -266,6 +268,113 @@ TEST_F(SchedulerTest, DirectorPauseFreezesTimeButNotInputOrDrawing) {
     d->resume();
     step(59);
     EXPECT_EQ(ticker->getPositionX(), 60.0f);
+}
+
+// Unscheduled out of a frame, a callback goes at once with what it holds, however it was
+// unscheduled.
+TEST_F(SchedulerTest, UnscheduledCallbacksReleaseWhatTheyHoldAtOnce) {
+    Scheduler* sch = Director::getInstance()->getScheduler();
+    const std::vector<std::pair<const char*, std::function<void(Node*)>>> ways = {
+        {"unschedule", [](Node* n) { n->unschedule("held"); }},
+        {"unscheduleUpdate", [](Node* n) { n->unscheduleUpdate(); }},
+        {"unscheduleAllSelectors", [](Node* n) { n->unscheduleAllSelectors(); }},
+        {"cleanup", [](Node* n) { n->cleanup(); }},
+    };
+    for (const auto& [name, unscheduleIt] : ways) {
+        auto token = std::make_shared<int>(0);
+        Node* n = Node::create();
+        scene->addChild(n);
+        if (std::string(name) == "unscheduleUpdate") {
+            sch->scheduleUpdate(n, 0, false, [token](float) {});
+        } else {
+            n->schedule(
+                "held", [token](float) {}, 0.1f);
+        }
+        step(1);
+        EXPECT_EQ(token.use_count(), 2) << name;
+        unscheduleIt(n);
+        EXPECT_EQ(token.use_count(), 1) << name;
+        n->removeFromParentAndCleanup(true);
+    }
+}
+
+// A battle's worth of nodes torn down at once, between frames and inside one, goes at once
+// and leaves the others' timers, updates and actions exactly as they were.
+TEST_F(SchedulerTest, MassTeardownLeavesTheOthersRunning) {
+    class Counted : public Node {
+    public:
+        bool init(int* alive) {
+            alive_ = alive;
+            ++*alive_;
+            return Node::init();
+        }
+        ~Counted() override { --*alive_; }
+
+    private:
+        int* alive_ = nullptr;
+    };
+    ticker->scheduleUpdate();
+    ticker->schedule(&Ticker::tick, 0.5f);
+    ticker->runAction(MoveBy::create(1.0f, {60, 0}));
+    int fired = 0, alive = 0;
+    auto crowd = [&](int n) {
+        Layer* layer = Layer::create();
+        for (int i = 0; i < n; ++i) {
+            Node* c = createAutoreleased<Counted>(&alive);
+            c->schedule(
+                "t", [&fired](float) { ++fired; }, 0.25f);
+            if (i % 3 == 0) {
+                c->scheduleUpdate();
+            } else if (i % 3 == 1) {
+                c->runAction(RepeatForever::create(MoveBy::create(0.5f, {5, 0})));
+            }
+            layer->addChild(c);
+        }
+        scene->addChild(layer);
+        return layer;
+    };
+    Layer* first = crowd(500);
+    step(10);
+    first->removeFromParentAndCleanup(true); // between frames
+    EXPECT_EQ(alive, 0) << "nothing holds the removed nodes";
+    Layer* second = crowd(500);
+    step(15); // the crowd's timers fire once, at 0.25 s
+    EXPECT_EQ(fired, 500);
+    Node* remover = Node::create();
+    scene->addChild(remover);
+    remover->schedule(
+        "remove",
+        [&](float) {
+            second->removeFromParentAndCleanup(true); // inside a frame
+            remover->unschedule("remove");
+        },
+        0.0f);
+    step(60);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(fired, 500);
+    EXPECT_EQ(ticker->updates, 85);
+    EXPECT_EQ((std::vector<int>{30, 60}), ticker->ticks);
+    EXPECT_EQ(ticker->getPositionX(), 60.0f);
+}
+
+// Dropped and scheduled again within one frame, a target keeps what it was given last.
+TEST_F(SchedulerTest, TargetUnscheduledAndScheduledAgainInAFrameKeepsTheNewTimer) {
+    Ticker* other = createAutoreleased<Ticker>();
+    other->frame = &frameNo;
+    scene->addChild(other);
+    other->schedule(
+        "old", [](float) {}, 0.1f);
+    ticker->schedule(
+        "swap",
+        [&](float) {
+            other->unscheduleAllSelectors();
+            other->schedule(&Ticker::tick, 0.0f);
+            ticker->unschedule("swap");
+        },
+        0.0f);
+    step(3);
+    EXPECT_FALSE(other->isScheduled("old"));
+    EXPECT_EQ((std::vector<int>{2, 3}), other->ticks) << "from the frame after the swap";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include "app/HostBridge.h"
+#include "engine/ConfirmOverlay.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +41,9 @@ TEST_F(DesktopHostTest, HeadlessQuitIsRecordedAndTheGameGoesOn) {
 TEST_F(DesktopHostTest, QuitAsksAndEndsTheLoopOnlyOnYes) {
     std::vector<std::string> asked;
     bool answer = false;
-    DesktopHost host([&](const std::string&, const std::string& question) {
+    DesktopHost host([&](const std::string& question, std::function<void(bool)> reply) {
         asked.push_back(question);
-        return answer;
+        reply(answer);
     });
     setHostBridge(&host);
 
@@ -54,6 +57,58 @@ TEST_F(DesktopHostTest, QuitAsksAndEndsTheLoopOnlyOnYes) {
     EXPECT_TRUE(eng::Director::getInstance()->hasEnded());
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(host.quitRequests(), (std::vector<int>{0, 0}));
+}
+
+// The window runner's question, drawn by the engine over the game: mouse and keys answer it,
+// and no system message box is involved.
+TEST_F(DesktopHostTest, QuitIsAskedInTheGameWithMouseAndKeys) {
+    using bulwark::test::Key;
+    DesktopHost host(&DesktopHost::confirmInGame);
+    setHostBridge(&host);
+    eng::Director* director = eng::Director::getInstance();
+    auto ask = [&] {
+        QuitGame(0);
+        headless_.step();
+        return eng::ConfirmOverlay::current();
+    };
+    auto centre = [](const eng::Rect& r) {
+        return eng::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+    };
+
+    eng::ConfirmOverlay* overlay = ask();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(ask(), overlay) << "asked again while open: the same question stays";
+    if (const char* dump = std::getenv("BULWARK_SHOTS")) {
+        headless_.savePng(std::string(dump) + "/quit-overlay.png");
+    }
+    // The overlay draws over the scene: its navy panel is in the middle.
+    eng::Color4B middle = headless_.frame().pixelAtDesign(400, 330);
+    EXPECT_LT(middle.r, 80);
+    EXPECT_GT(middle.b, 50);
+    headless_.tap(centre(overlay->noButtonRect()));
+    EXPECT_EQ(eng::ConfirmOverlay::current(), nullptr);
+    EXPECT_FALSE(director->hasEnded());
+
+    ask();
+    headless_.key(Key::Back); // Escape answers no
+    EXPECT_EQ(eng::ConfirmOverlay::current(), nullptr);
+    EXPECT_FALSE(director->hasEnded());
+
+    overlay = ask();
+    headless_.key(Key::Enter); // No is highlighted at first
+    EXPECT_FALSE(director->hasEnded());
+    overlay = ask();
+    headless_.key(Key::Right);
+    EXPECT_TRUE(overlay->isYesHighlighted());
+    headless_.key(Key::Enter);
+    EXPECT_TRUE(director->hasEnded());
+    director->reset();
+    headless_.run(eng::Scene::create());
+
+    overlay = ask();
+    headless_.tap(centre(overlay->yesButtonRect()));
+    EXPECT_TRUE(director->hasEnded());
+    EXPECT_EQ(host.quitRequests().size(), 6u);
 }
 
 TEST_F(DesktopHostTest, EventCodesAreLoggedAndTheOtherCallsDoNothing) {

@@ -2,6 +2,7 @@
 // defaults in the data folder it is given.
 
 #include "engine/UserDefault.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@ std::string readFile(const fs::path& path) {
 }
 
 TEST(DesktopStart, HeadlessFirstRunStoresTheDefaultsInTheDataFolder) {
-    const fs::path dir = fs::temp_directory_path() / ("bulwark-start-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const bulwark::test::TempFolder folder("bulwark-start");
+    const fs::path& dir = folder.path();
     const std::string command = std::string("'") + BULWARK_EXECUTABLE +
                                 "' --headless --mute --frames 3 --data-dir '" + dir.string() +
                                 "' > '" + (dir / "log.txt").string() + "' 2>&1";
@@ -41,7 +41,6 @@ TEST(DesktopStart, HeadlessFirstRunStoresTheDefaultsInTheDataFolder) {
     }
     EXPECT_EQ(readFile(dir / "log.txt").find("screen not built yet"), std::string::npos)
         << readFile(dir / "log.txt");
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/AudioRecorder.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -150,15 +151,14 @@ TEST_F(GameSoundTest, VolumesAndRewindReachTheEngine) {
 
 TEST_F(GameSoundTest, BattleSoundIsFoundThroughTheSearchPath) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("bulwark-sound-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const bulwark::test::TempFolder folder("bulwark-sound");
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "hitbox_2.mp3") << "x";
     eng::FileUtils::getInstance()->setSearchPaths({dir.string()});
 
     gSoundCreat("hitbox_", 2);
     EXPECT_EQ(files(Op::PlayEffect), std::vector<std::string>{(dir / "hitbox_2.mp3").string()});
     eng::FileUtils::getInstance()->setSearchPaths({});
-    fs::remove_all(dir);
 }
 
 TEST_F(GameSoundTest, BattleSoundNameLongerThanItsBufferIsRefused) {

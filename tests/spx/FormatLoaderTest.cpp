@@ -3,6 +3,7 @@
 #include "io/GE_Path.h"
 #include "spx/SPX_Data.h"
 #include "spx/SPX_Result.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +234,8 @@ std::string ghostResolver(const char* name) {
 } // namespace
 
 TEST(SpxLoader, ReadDataResolvesThenReadsTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("bulwark-spx-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const bulwark::test::TempFolder folder("bulwark-spx");
+    const std::filesystem::path& dir = folder.path();
     std::string path = (dir / "npc3.sprite").string();
     Bytes bytes = spxtest::richFile();
     std::ofstream(path, std::ios::binary)
@@ -254,7 +255,6 @@ TEST(SpxLoader, ReadDataResolvesThenReadsTheFile) {
     SPX_Data ghost;
     EXPECT_EQ(ghost.ReadData("ghost.sprite"), SPX_ERROR_READ);
     GE_SetResourcePathResolver(nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SpxLoader, ImageNamesForOneOrSeveralBitmaps) {

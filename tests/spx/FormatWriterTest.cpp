@@ -3,6 +3,7 @@
 #include "spx/SPX_Data.h"
 #include "spx/SPX_Result.h"
 #include "spx/SPX_Writer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +116,8 @@ TEST(SpxWriter, WriteFileThenReadData) {
     w.AddCollide(frame, 0, 0, 40, 40);
     w.AddItem(w.AddAction("idle", true), frame, 250);
 
-    auto dir =
-        std::filesystem::temp_directory_path() / ("bulwark-spxw-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const bulwark::test::TempFolder folder("bulwark-spxw");
+    const std::filesystem::path& dir = folder.path();
     std::string path = (dir / "a.sprite").string();
     std::string error;
     ASSERT_TRUE(w.WriteFile(path, &error)) << error;
@@ -131,5 +131,4 @@ TEST(SpxWriter, WriteFileThenReadData) {
 
     EXPECT_FALSE(w.WriteFile((dir / "no" / "dir" / "a.sprite").string(), &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }

@@ -62,11 +62,16 @@ Headless::Headless(eng::Application* app, int width, int height) : app_(app) {
     }
     eng::AudioEngine::start(eng::AudioBackendKind::Recording, false);
     if (app_ && !app_->applicationDidFinishLaunching()) {
+        tearDown(); // no destructor runs after a throwing constructor
         throw std::runtime_error("applicationDidFinishLaunching answered false");
     }
 }
 
 Headless::~Headless() {
+    tearDown();
+}
+
+void Headless::tearDown() {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     eng::UserDefault::destroyInstance();
@@ -144,11 +149,9 @@ void Headless::drag(const eng::Vec2& from, const eng::Vec2& to, int frames) {
 }
 
 void Headless::key(Key k) {
-    if (k == Key::Back) {
-        eng::InputRouter::backKey();
-    } else {
-        eng::InputRouter::menuKey();
-    }
+    using T = eng::InputEvent::Type;
+    constexpr T kKeys[] = {T::KeyBack, T::KeyMenu, T::KeyEnter, T::KeyLeft, T::KeyRight};
+    eng::InputRouter::key(kKeys[static_cast<int>(k)]);
     step(1);
 }
 

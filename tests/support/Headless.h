@@ -14,7 +14,7 @@ class Scene;
 namespace bulwark::test {
 
 /// Keys the fixture can press.
-enum class Key { Back, Menu };
+enum class Key { Back, Menu, Enter, Left, Right };
 
 /// A headless engine for tests: an 800x480 offscreen renderer, simulated time (exactly 1/60 s
 /// per frame), a fresh temporary data folder (removed at the end) as the writable path, and
@@ -67,6 +67,8 @@ public:
     int frames() const { return frames_; }
 
 private:
+    void tearDown();
+
     eng::Application* app_;
     std::string dataDir_;
     int frames_ = 0;

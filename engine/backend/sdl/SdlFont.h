@@ -1,46 +1,17 @@
 #pragma once
 
-#include <cstdint>
+#include "engine/backend/FontRenderer.h"
+
 #include <string>
-#include <vector>
 
 namespace eng::sdl {
 
-/// Horizontal placement of the lines of a text inside its box.
-enum class TextAlign { Left, Center, Right };
-/// Vertical placement of the text block when the box is taller than the text.
-enum class TextVAlign { Top, Center, Bottom };
-
-/// What to draw: UTF-8 text in a font at a pixel size, optionally wrapped at a box width.
-struct TextRequest {
-    std::string text;  ///< UTF-8; '\n' breaks a line.
-    std::string font;  ///< A family name ("Arial", "Helvetica" …) or a full path to a .ttf.
-    int size = 12;     ///< Em size in pixels.
-    int boxWidth = 0;  ///< Wrap width in pixels; 0 = no wrapping, lines as long as they are.
-    int boxHeight = 0; ///< Minimum height in pixels; the bitmap grows to fit the text.
-    TextAlign align = TextAlign::Left;
-    TextVAlign valign = TextVAlign::Top;
-};
-
-/// One drawn glyph of a laid-out text (for tests and tools).
-struct TextGlyph {
-    std::uint32_t codePoint = 0;
-    int x = 0;            ///< Left of the glyph's cell, pixels from the bitmap's left.
-    int line = 0;         ///< Line index.
-    std::string fontFile; ///< The font that drew it (the requested one or a fallback).
-    bool provided = true; ///< False when no installed font has it (drawn as a missing box).
-};
-
-/// A rendered text: white glyphs with coverage in alpha (straight alpha, rows from the top),
-/// to be tinted by the label's colour.
-struct TextBitmap {
-    int width = 0;
-    int height = 0;
-    int lineCount = 0;
-    int lineHeight = 0;
-    std::vector<std::uint8_t> rgba;
-    std::vector<TextGlyph> glyphs;
-};
+// The request and result types are the engine's (engine/backend/FontRenderer.h).
+using eng::TextAlign;
+using eng::TextBitmap;
+using eng::TextGlyph;
+using eng::TextRequest;
+using eng::TextVAlign;
 
 /// The font file a family name maps to: "Arial" and the other sans names to Liberation Sans
 /// (DejaVu Sans when absent), serif and mono names to Liberation Serif / Mono, a path ending

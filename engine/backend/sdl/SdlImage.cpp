@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlImage.h"
 
 #include "engine/Image.h"
-#include "engine/Log.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -37,18 +36,13 @@ bool toImage(SDL_Surface* loaded, Image& out, std::string& error) {
 
 } // namespace
 
-bool loadImageFile(const std::string& path, Image& out) {
+bool loadImageFile(const std::string& path, Image& out, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
-        log("cannot load image '%s': %s", path.c_str(), IMG_GetError());
+        error = IMG_GetError();
         return false;
     }
-    std::string error;
-    if (!toImage(loaded, out, error)) {
-        log("cannot convert image '%s': %s", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return toImage(loaded, out, error);
 }
 
 bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string& error) {
@@ -69,22 +63,22 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string& erro
     return toImage(loaded, out, error);
 }
 
-bool saveImagePng(const Image& image, const std::string& path) {
+bool saveImagePng(const Image& image, const std::string& path, std::string& error) {
     if (!image.valid()) {
-        log("cannot save '%s': empty image", path.c_str());
+        error = "empty image";
         return false;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
                                                         image.width, image.height, 32,
                                                         image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        log("cannot save '%s': %s", path.c_str(), SDL_GetError());
+        error = SDL_GetError();
         return false;
     }
     int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     if (rc != 0) {
-        log("cannot save '%s': %s", path.c_str(), IMG_GetError());
+        error = IMG_GetError();
         return false;
     }
     return true;

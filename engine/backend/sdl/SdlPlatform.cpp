@@ -16,6 +16,7 @@ SDL_Window* g_currentWindow = nullptr;
 } // namespace
 
 bool initPlatform(bool windowed) {
+    installBackends();
     if (!g_sdlStarted) {
         // Fingers and the mouse are told apart by us; SDL must not mirror one as the other.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -221,6 +222,12 @@ void Window::pollEvents(std::vector<InputEvent>& out) {
                 push(InputEvent::Type::ToggleFullscreen);
             } else if (e.key.keysym.sym == SDLK_MENU) {
                 push(InputEvent::Type::KeyMenu);
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                push(InputEvent::Type::KeyEnter);
+            } else if (e.key.keysym.sym == SDLK_LEFT) {
+                push(InputEvent::Type::KeyLeft);
+            } else if (e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_TAB) {
+                push(InputEvent::Type::KeyRight);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

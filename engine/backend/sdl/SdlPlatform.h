@@ -11,8 +11,13 @@ struct SDL_Window;
 
 namespace eng::sdl {
 
-/// Starts SDL (video and events when windowed; nothing that needs a display when headless)
-/// and SDL_image; false and a log line on failure. Safe to call more than once.
+/// Installs the SDL image, font and audio back ends as the engine's (eng::installBackends);
+/// needs no display. initPlatform does it; programs that use images or text without
+/// starting SDL call it themselves.
+void installBackends();
+/// Installs the back ends, starts SDL (video and events when windowed; nothing that needs a
+/// display when headless) and SDL_image; false and a log line on failure. Safe to call more
+/// than once.
 bool initPlatform(bool windowed);
 /// Shuts SDL down.
 void quitPlatform();
@@ -35,8 +40,9 @@ double nowSeconds();
 SDL_Window* currentWindow();
 
 /// A desktop window with its renderer. Events come out as InputEvents in the renderer's
-/// pixels: the mouse is touch 0, fingers are touches id + 1, Escape is back, F11 toggles
-/// fullscreen, minimise/restore are background/foreground.
+/// pixels: the mouse is touch 0, fingers are touches id + 1, Escape is back, Return, the
+/// arrows and Tab are keys for overlays, F11 toggles fullscreen, minimise/restore are
+/// background/foreground.
 class Window {
 public:
     /// Opens a resizable window; null and a log line on failure.
