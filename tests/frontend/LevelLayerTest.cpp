@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,6 +139,64 @@ TEST(LevelLayerTest, OpensOnTheNewestSceneWithItsLocksOpenLevelsAndStars) {
         ASSERT_NE(select.screen, nullptr);
         EXPECT_EQ(g_GameLevel, c.scene);
         EXPECT_EQ(select.locks(), c.locks);
+        EXPECT_EQ(select.openButtons(), c.open);
+        EXPECT_EQ(select.stars(), c.stars);
+    }
+}
+
+TEST(LevelLayerTest, ADamagedStoreOpensWithoutCrashingAndShowsAtMostThreeStars) {
+    struct Case {
+        const char* what;
+        std::map<std::string, int> saved;
+        int scene;
+        const char* open;
+        std::vector<int> stars;
+    };
+    const Case cases[] = {
+        {"a negative scene count",
+         {{"game_level_count", -1}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a huge scene count",
+         {{"game_level_count", INT_MAX}, {"g_GameSmlLevel1", 2}},
+         0,
+         "111.....",
+         {3, 3, 0, 0, 0, 0, 0, 0}},
+        {"the smallest scene count",
+         {{"game_level_count", INT_MIN}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a negative progress count",
+         {{"g_GameSmlLevel1", -4}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a huge progress count",
+         {{"g_GameSmlLevel1", INT_MAX}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a newest scene with a negative count",
+         {{"game_level_count", 2}, {"g_GameSmlLevel3", -2}},
+         2,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"star counts out of range",
+         {{"g_GameSmlLevel1", 6},
+          {"xing4_count", 99},
+          {"xing5_count", -3},
+          {"xing6_count", INT_MIN}},
+         0,
+         "1111111.",
+         {3, 3, 3, 3, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSelect select(c.saved);
+        ASSERT_NE(select.screen, nullptr);
+        EXPECT_EQ(g_GameLevel, c.scene);
         EXPECT_EQ(select.openButtons(), c.open);
         EXPECT_EQ(select.stars(), c.stars);
     }
