@@ -454,7 +454,8 @@ void EqutLayer::createItemTab() {
         if (button == nullptr) {
             button = eng::MenuItem::create(callbacks[i]);
         }
-        button->setAnchorPoint(eng::Vec2(0, 0));
+        // Centred on its menu's origin, so the menu's place is the button's centre and the
+        // chosen button grows about it.
         button->setPosition(0, 0);
         button->setCascadeOpacityEnabled(true); // the whole button blinks while chosen
         itemIcons_[i] = addFrame(button, row.icon, eng::Vec2(row.iconX, row.iconY), 1);
@@ -1229,6 +1230,14 @@ eng::Vec2 EqutLayer::itemButtonCentre(int item) const {
     const eng::MenuItem* button = itemButtons_[item - kFirstAid];
     const eng::Size& s = button->getContentSize();
     return button->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+}
+
+eng::Rect EqutLayer::itemButtonBox(int item) const {
+    const eng::MenuItem* button = itemButtons_[item - kFirstAid];
+    const eng::Size& s = button->getContentSize();
+    const eng::Vec2 low = button->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 high = button->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
 }
 
 EqutLayer::View EqutLayer::view() const {

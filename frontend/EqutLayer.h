@@ -59,6 +59,8 @@ public:
     eng::Vec2 framePosition(int n) const;
     /// Where the button of item i (2 … 5) is, in design space (its centre).
     eng::Vec2 itemButtonCentre(int item) const;
+    /// The rectangle the button of item i (2 … 5) covers now, in design space.
+    eng::Rect itemButtonBox(int item) const;
     View view() const;
 
     // Buttons (each plays sound effect 0 except GuanJieShao).

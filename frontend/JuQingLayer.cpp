@@ -3,6 +3,7 @@
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/Helpers.h"
+#include "app/HostBridge.h"
 #include "app/ScreenFactories.h"
 #include "app/Singleton.h"
 #include "engine/LabelTTF.h"
@@ -138,7 +139,11 @@ JuQingLayer* JuQingLayer::create() {
 }
 
 eng::Scene* JuQingLayer::scene() {
-    return sceneWith(create());
+    JuQingLayer* layer = create();
+    if (layer != nullptr) {
+        layer->setKeypadEnabled(true);
+    }
+    return sceneWith(layer);
 }
 
 bool JuQingLayer::init() {
@@ -280,6 +285,10 @@ void JuQingLayer::endEpisode() {
     case EndAction::None:
         break;
     }
+}
+
+void JuQingLayer::keyBackClicked() {
+    QuitGame(0);
 }
 
 void JuQingLayer::JuQing_Update(float dt) {

@@ -40,6 +40,9 @@ public:
     void JuQing_Update(float dt);
 
     bool touchBegan(eng::Touch* touch) override;
+    /// The story shown as a screen of its own hands the back key to the host, as every
+    /// screen does; over a battle the battle keeps the back key.
+    void keyBackClicked() override;
 
 private:
     JuQingLayer() = default;

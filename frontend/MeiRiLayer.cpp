@@ -40,6 +40,10 @@ DeviceDate lastClaim() {
                       store()->getInteger("day", 0)};
 }
 
+bool isCalendarDate(const DeviceDate& d) {
+    return d.year > 0 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
+}
+
 MenuLayer* mainMenu() {
     return dynamic_cast<MenuLayer*>(Singleton<Global>::instance()->menuLayer);
 }
@@ -51,7 +55,9 @@ MeiRiLayer* MeiRiLayer::create() {
 }
 
 int MeiRiLayer::streakDayToPay() {
-    return std::min(store()->getInteger("continue", 0) + 1, kMaxStreakDay);
+    // A damaged "continue" must neither index past the slots nor pay less than day 1.
+    const int last = std::clamp(store()->getInteger("continue", 0), 0, kMaxStreakDay);
+    return std::min(last + 1, kMaxStreakDay);
 }
 
 bool MeiRiLayer::init() {
@@ -73,6 +79,10 @@ bool MeiRiLayer::decideAboutToday(const DeviceDate& today) {
     const DeviceDate last = lastClaim();
     if (last.year == 0 || last.month == 0 || last.day == 0) {
         return true; // never claimed
+    }
+    if (!isCalendarDate(last)) {
+        resetStreak(); // a damaged date: no streak to go on with
+        return true;
     }
     const int days = daysBetween(last, today);
     if (days < 0) {

@@ -546,7 +546,7 @@ void help(cairo_t* cr) {
         {"GRENADES", "Arm a grenade, then tap where it should land."},
         {"SHIELD", "Raise the shield to block bullets. You cannot shoot behind it."},
         {"AIR STRIKE", "Call a plane to bomb the whole field."},
-        {"WEAPONS", "Open the gun list to switch guns; buy and upgrade them in the armory."},
+        {"WEAPONS", "Switch guns in the gun list; buy and upgrade them in the armory."},
         {"TARGETS", "On target missions, take out the officers in red berets."},
     };
     double y = 112;

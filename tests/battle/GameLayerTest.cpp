@@ -79,6 +79,38 @@ TEST_F(BattleTest, FirstLevelSendsFiveRiflemenAndIsWonWhenTheFifthDies) {
     EXPECT_TRUE(layer()->isBattleEnded());
 }
 
+TEST_F(BattleTest, ATargetLevelIsWonWhenItsTargetsAreKilledWhileSoldiersStillCome) {
+    open(0, 6); // every soldier is a red beret; five to kill
+    EXPECT_EQ(g_GameNpcTem, 5);
+    EXPECT_GT(GameSumNpc, 1000) << "soldiers keep coming";
+    Game_Qiang_Type_Level[kSuperGun] = {0, 10, 0};
+    layer()->currentGun = kSuperGun;
+    int frames = 0;
+    while (CanvasIndex == 20 && frames < 60 * 120) {
+        g_GameRoleHP = 1.0f; // the test aims; it does not dodge
+        for (Enemy* s : soldiers()) {
+            ASSERT_EQ(s->kind, 3);
+        }
+        eng::Vec2 p;
+        bool tapped = false;
+        for (Enemy* s : soldiers()) {
+            if (reachablePoint(s, 0, p)) {
+                headless.tap(p);
+                tapped = true;
+                break;
+            }
+        }
+        headless.step(tapped ? 4 : 1);
+        frames += tapped ? 6 : 1;
+        if (g_GameNpcTem > 0) {
+            ASSERT_EQ(CanvasIndex, 20) << "won with targets left";
+        }
+    }
+    EXPECT_EQ(CanvasIndex, 50);
+    EXPECT_LE(g_GameNpcTem, 0);
+    EXPECT_GT(GameSumNpc, 0) << "won before the soldiers ran out";
+}
+
 TEST_F(BattleTest, ABattleIsLostByNeverShooting) {
     open(4, 0);
     closeOverlays();      // the scene's opening story

@@ -130,6 +130,25 @@ TEST_F(InHelpLayerTest, EachPageLooksRightAndPerformsItsStep) {
     }
 }
 
+TEST_F(InHelpLayerTest, GrenadePageArmsOneAndTheNextPageThrowsIt) {
+    open(1, 1);
+    headless.step();
+    g_GameLeiPack = 0;
+    const int32_t thrown = g_CJ_LeiPack;
+    show(2);
+    headless.tap(InHelpLayer::spotOf(2));
+    EXPECT_EQ(GameLeiFire, 1);
+    EXPECT_EQ(g_GameLeiPack, 1);
+    EXPECT_EQ(layer()->currentGun, kGrenadeGun);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(g_nHelpID, 3);
+    EXPECT_TRUE(battlePaused());
+    headless.tap(InHelpLayer::spotOf(3));
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(g_CJ_LeiPack, thrown + 1);
+    EXPECT_EQ(g_GameLeiPack, 0);
+}
+
 TEST_F(InHelpLayerTest, FifthLevelGiftLeadsToTheBuyPromptForGunFive) {
     const int32_t money = g_GameMoney;
     Game_Qiang_Type_Level[5].locked = 1;

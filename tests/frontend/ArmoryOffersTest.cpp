@@ -224,6 +224,26 @@ TEST_F(ArmoryTest, ShieldAndBodyArmourAreBoughtOnceAtTheirShownPrice) {
     }
 }
 
+TEST_F(ArmoryTest, TheShieldAndBodyArmourButtonsStandOnTheScreenBelowTheSuperGunPieces) {
+    const eng::Rect screen(0, 0, 800, 480);
+    constexpr float kLowestPieceSlot = 167 - 52 * 0.8f / 2; // the second row of slots
+    EqutLayer* layer = openPastIntroduction();
+    for (const int item : {3, 4}) {
+        for (const bool chosen : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "item " << item << (chosen ? " chosen" : ""));
+            if (chosen) {
+                chooseItem(item); // grows to 1.2
+            }
+            const eng::Rect box = layer->itemButtonBox(item);
+            EXPECT_GE(box.getMinX(), screen.getMinX());
+            EXPECT_LE(box.getMaxX(), screen.getMaxX());
+            EXPECT_GE(box.getMinY(), screen.getMinY());
+            EXPECT_LT(box.getMaxY(), kLowestPieceSlot);
+            EXPECT_FALSE(box.containsPoint(kBuy));
+        }
+    }
+}
+
 TEST_F(ArmoryTest, ATapOnTheCarouselLeavesTheItemTab) {
     EqutLayer* layer = openPastIntroduction();
     chooseItem(4);

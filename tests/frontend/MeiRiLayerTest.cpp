@@ -77,6 +77,15 @@ TEST_F(MeiRiLayerTest, StreakOverClaimDates) {
         {"already claimed today", DeviceDate{2026, 3, 10}, 4, {2026, 3, 10}, 0, 4},
         {"clock set back a day", DeviceDate{2026, 3, 10}, 4, {2026, 3, 9}, 0, 0},
         {"clock set back a year", DeviceDate{2026, 3, 10}, 4, {2025, 12, 31}, 0, 0},
+        {"damaged streak below 0", DeviceDate{2026, 3, 10}, -7, {2026, 3, 11}, 1000, 1},
+        {"damaged streak far above 10",
+         DeviceDate{2026, 3, 10},
+         2147483647,
+         {2026, 3, 11},
+         10000,
+         10},
+        {"damaged month", DeviceDate{2026, 13, 10}, 4, {2026, 3, 11}, 1000, 1},
+        {"damaged year", DeviceDate{-2147483647 - 1, 1, 10}, 4, {2026, 3, 11}, 1000, 1},
     };
     for (const StreakCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "app/GameData.h"
 #include "app/Global.h"
+#include "app/HostBridge.h"
 #include "app/ScreenFactories.h"
 #include "app/Singleton.h"
 #include "engine/Director.h"
@@ -57,6 +58,7 @@ public:
 class StoryTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        setHostBridge(nullptr);
         Global* global = Singleton<Global>::instance();
         global->gameScene = nullptr;
         global->gameLayer = nullptr;
@@ -205,6 +207,26 @@ TEST_F(StoryTest, ClosingEpisodeShowsTheLevelCompleteScreenOverTheFrozenBattle) 
     headless_.step(2);
     EXPECT_EQ(battle->getChildrenCount(), before); // story gone, level complete added
     EXPECT_EQ(dynamic_cast<JuQingLayer*>(battle->getChildren().back()), nullptr);
+}
+
+TEST_F(StoryTest, BackKeyGoesToTheHostOnlyFromTheStoryScreenOfItsOwn) {
+    struct QuitCounter : HostBridge {
+        int quits = 0;
+        int isMusicOn() override { return 1; }
+        void showTipDialog(const char*, const char*) override {}
+        void setSMS(int) override {}
+        void QuitGame(int) override { ++quits; }
+        void MoreGames() override {}
+    } host;
+    setHostBridge(&host);
+    JuQing_type = 1; // before the very first battle, a scene of its own
+    headless_.run(createStoryScene());
+    headless_.key(bulwark::test::Key::Back);
+    EXPECT_EQ(host.quits, 1);
+
+    show(2); // over a battle, whose back key opens the pause screen instead
+    headless_.key(bulwark::test::Key::Back);
+    EXPECT_EQ(host.quits, 1);
 }
 
 TEST_F(StoryTest, LastEpisodeNeverAdvances) {

@@ -112,10 +112,24 @@ int cornerOf(const Vertex& v, float x0, float x1, float y0, float y1) {
     return cx < 0 || cy < 0 ? -1 : cx | cy;
 }
 
-// Whether the two triangles idx[0..6) over four vertices cover one axis-aligned rectangle of
-// one colour with an affine, axis-aligned texture mapping; fills the mapping when they do.
-bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMapping& out) {
-    int ids[4], n = 0;
+// The four vertices of two triangles idx[0..6) and the two that only one triangle has (the
+// ends of the other diagonal); false unless they are two triangles over four vertices that
+// share an edge. The renderer's two index patterns are recognised without searching.
+bool quadVertices(const int* idx, int nv, int ids[4], int& onlyFirst, int& onlySecond) {
+    int b = idx[0];
+    if (b >= 0 && b + 3 < nv && idx[1] == b + 1) {
+        if (idx[2] == b + 2 && idx[3] == b && idx[4] == b + 2 && idx[5] == b + 3) {
+            ids[0] = b, ids[1] = b + 1, ids[2] = b + 2, ids[3] = b + 3;
+            onlyFirst = b + 1, onlySecond = b + 3;
+            return true;
+        }
+        if (idx[2] == b + 3 && idx[3] == b + 1 && idx[4] == b + 2 && idx[5] == b + 3) {
+            ids[0] = b, ids[1] = b + 1, ids[2] = b + 2, ids[3] = b + 3;
+            onlyFirst = b, onlySecond = b + 2;
+            return true;
+        }
+    }
+    int n = 0;
     for (int k = 0; k < 6; ++k) {
         int i = idx[k];
         if (i < 0 || i >= nv) {
@@ -131,27 +145,7 @@ bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMa
     if (n != 4) {
         return false;
     }
-    float x0 = v[ids[0]].x, x1 = x0, y0 = v[ids[0]].y, y1 = y0;
-    for (int i : ids) {
-        x0 = std::min(x0, v[i].x);
-        x1 = std::max(x1, v[i].x);
-        y0 = std::min(y0, v[i].y);
-        y1 = std::max(y1, v[i].y);
-    }
-    const Vertex* at[4] = {};
-    for (int i : ids) {
-        int c = cornerOf(v[i], x0, x1, y0, y1);
-        if (c < 0 || at[c] || !sameColor(v[i].color, v[ids[0]].color)) {
-            return false;
-        }
-        at[c] = &v[i];
-    }
-    // The triangles must share a diagonal: each has one vertex the other lacks.
-    int shared = 0;
-    for (int a = 0; a < 3; ++a) {
-        shared += std::count(idx + 3, idx + 6, idx[a]) > 0;
-    }
-    int onlyFirst = -1, onlySecond = -1;
+    onlyFirst = onlySecond = -1;
     for (int a = 0; a < 3; ++a) {
         if (std::count(idx + 3, idx + 6, idx[a]) == 0) {
             onlyFirst = idx[a];
@@ -160,8 +154,36 @@ bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMa
             onlySecond = idx[3 + a];
         }
     }
-    if (shared != 2 || onlyFirst < 0 || onlySecond < 0 ||
-        (cornerOf(v[onlyFirst], x0, x1, y0, y1) ^ cornerOf(v[onlySecond], x0, x1, y0, y1)) != 3) {
+    return onlyFirst >= 0 && onlySecond >= 0;
+}
+
+// Whether the two triangles idx[0..6) cover one axis-aligned rectangle of one colour with an
+// affine, axis-aligned texture mapping; fills the mapping when they do.
+bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMapping& out) {
+    int ids[4], onlyFirst = -1, onlySecond = -1;
+    if (!quadVertices(idx, nv, ids, onlyFirst, onlySecond)) {
+        return false;
+    }
+    float x0 = v[ids[0]].x, x1 = x0, y0 = v[ids[0]].y, y1 = y0;
+    for (int i : ids) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    const Vertex* at[4] = {};
+    int cornerFirst = -1, cornerSecond = -1;
+    for (int i : ids) {
+        int c = cornerOf(v[i], x0, x1, y0, y1);
+        if (c < 0 || at[c] || !sameColor(v[i].color, v[ids[0]].color)) {
+            return false;
+        }
+        at[c] = &v[i];
+        cornerFirst = i == onlyFirst ? c : cornerFirst;
+        cornerSecond = i == onlySecond ? c : cornerSecond;
+    }
+    // The vertices only one triangle has must be opposite corners: then the two cover it all.
+    if ((cornerFirst ^ cornerSecond) != 3) {
         return false;
     }
     out.dst = {pixelEdge(x0), pixelEdge(y0), pixelEdge(x1) - pixelEdge(x0),
