@@ -433,7 +433,8 @@ LevelResult Player::attempt(int scene, int level) {
             if (frames_ - battleStart > options_.battleFrameLimit) {
                 note("battle abandoned: out of frames");
                 if (options_.log) {
-                    for (const FieldObject& o : BattleView::read().objects()) {
+                    const BattleView view = BattleView::read(); // alive for the loop
+                    for (const FieldObject& o : view.objects()) {
                         *options_.log << "    kind " << o.kind << " hp " << o.hp << " at "
                                       << o.position.x << "," << o.position.y << " zone0 "
                                       << o.zones[0].origin.x << "," << o.zones[0].origin.y << " "
