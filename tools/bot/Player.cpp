@@ -514,6 +514,13 @@ LevelResult Player::attempt(int scene, int level) {
         r.stuck = true;
     }
     r.coins = g_GameMoney;
+    if (options_.log && reachedBattle) {
+        const FightStats& f = fighter_.stats();
+        *options_.log << "[" << host_.frames() << "]   fight: " << f.shots << " trigger pulls, "
+                      << f.grenades << " grenades, " << f.airCalls << " air strikes, " << f.shields
+                      << " shields, " << f.reloads << " reloads, " << f.gunChanges
+                      << " gun changes, " << f.gifts << " gifts\n";
+    }
     return r;
 }
 
