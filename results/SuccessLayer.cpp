@@ -24,6 +24,7 @@
 #include "results/TouchBlocker.h"
 #include "sound/GameSound.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -104,8 +105,9 @@ void addAllPassBanner(eng::Node* parent) {
     cache->addSpriteFramesWithFile(kAllPassAtlas);
     eng::Sprite* banner = eng::Sprite::createWithSpriteFrameName("allPass0.png");
     if (banner != nullptr) {
+        // Frame 0, the picture it starts with, is shown its 0.8 s too, as in the battle.
         std::vector<eng::SpriteFrame> frames;
-        for (int i = 1; i < kAllPassFrames; ++i) {
+        for (int i = 0; i < kAllPassFrames; ++i) {
             char name[32] = {};
             std::snprintf(name, sizeof name, "allPass%d.png", i);
             eng::SpriteFrame frame = cache->spriteFrameByName(name);
@@ -443,7 +445,8 @@ void SuccessLayer::addCoins(eng::Node* label) {
     if (label != nullptr) {
         label->removeFromParentAndCleanup(true);
     }
-    g_GameMoney += kCoinsPerStar;
+    // A balance near the top (gifts saturate there) stays at the top instead of wrapping.
+    g_GameMoney = g_GameMoney > INT32_MAX - kCoinsPerStar ? INT32_MAX : g_GameMoney + kCoinsPerStar;
     // Stored at once, so that the star coins outlive a quit before the next battle.
     g_saveData();
     if (coinCounter_ != nullptr) {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -143,6 +145,64 @@ TEST(LevelLayerTest, OpensOnTheNewestSceneWithItsLocksOpenLevelsAndStars) {
     }
 }
 
+TEST(LevelLayerTest, ADamagedStoreOpensWithoutCrashingAndShowsAtMostThreeStars) {
+    struct Case {
+        const char* what;
+        std::map<std::string, int> saved;
+        int scene;
+        const char* open;
+        std::vector<int> stars;
+    };
+    const Case cases[] = {
+        {"a negative scene count",
+         {{"game_level_count", -1}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a huge scene count",
+         {{"game_level_count", INT_MAX}, {"g_GameSmlLevel1", 2}},
+         0,
+         "111.....",
+         {3, 3, 0, 0, 0, 0, 0, 0}},
+        {"the smallest scene count",
+         {{"game_level_count", INT_MIN}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a negative progress count",
+         {{"g_GameSmlLevel1", -4}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a huge progress count",
+         {{"g_GameSmlLevel1", INT_MAX}},
+         0,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a newest scene with a negative count",
+         {{"game_level_count", 2}, {"g_GameSmlLevel3", -2}},
+         2,
+         "1.......",
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"star counts out of range",
+         {{"g_GameSmlLevel1", 6},
+          {"xing4_count", 99},
+          {"xing5_count", -3},
+          {"xing6_count", INT_MIN}},
+         0,
+         "1111111.",
+         {3, 3, 3, 3, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSelect select(c.saved);
+        ASSERT_NE(select.screen, nullptr);
+        EXPECT_EQ(g_GameLevel, c.scene);
+        EXPECT_EQ(select.openButtons(), c.open);
+        EXPECT_EQ(select.stars(), c.stars);
+    }
+}
+
 TEST(LevelLayerTest, ACompletedSceneShowsAllItsLevelsAndTheEighthsStars) {
     struct Case {
         const char* what;
@@ -180,6 +240,26 @@ TEST(LevelLayerTest, ACompletedSceneShowsAllItsLevelsAndTheEighthsStars) {
 TEST(LevelLayerTest, TheFifthScenesEighthShowsItsStarsOnceTheSecondModeIsOpen) {
     LevelSelect select({{"game_level_count", 4}, {"g_GameSmlLevel5", 7}, {"xing48_count", 3}}, 1);
     EXPECT_EQ(select.stars()[7], 3);
+}
+
+TEST(LevelLayerTest, TheButtonsBlinkWhereTheyStand) {
+    LevelSelect select({{"g_GameSmlLevel1", 7}});
+    select.engine.tap(700, 20); // a tap on nothing rebuilds the buttons, which blink
+    float smallest = 1;
+    for (int frame = 0; frame < 18; ++frame) {
+        for (int k = 0; k < 8; ++k) {
+            eng::MenuItem* button = select.screen->levelButton(k);
+            ASSERT_NE(button, nullptr);
+            smallest = std::min(smallest, button->getParent()->getScale());
+            const eng::Vec2 centre = button->convertToWorldSpaceAR(eng::Vec2(0, 0));
+            SCOPED_TRACE(testing::Message() << "button " << k + 1 << ", frame " << frame);
+            EXPECT_NEAR(centre.x, kLevelButton[k].x, 0.01);
+            EXPECT_NEAR(centre.y, kLevelButton[k].y, 0.01);
+        }
+        select.engine.step();
+    }
+    EXPECT_LT(smallest, 0.5f) << "no blink";
+    EXPECT_EQ(select.screen->levelButton(0)->getParent()->getScale(), 1.0f);
 }
 
 TEST(LevelLayerTest, ALockedScenesLevelsAreAllGrey) {

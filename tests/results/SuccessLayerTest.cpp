@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 
@@ -52,21 +53,23 @@ constexpr float kChainDone = 4.5f;
 constexpr eng::Vec2 kReplayButton{310, 100};
 constexpr eng::Vec2 kNextButton{490, 100};
 
-bool showsAllPassBanner(eng::Node* screen) {
+/// The picture (0 … 5) the all-pass banner shows, or -1 when it is gone.
+int allPassPicture(eng::Node* screen) {
     eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
     for (eng::Node* child : screen->getChildren()) {
         auto* sprite = dynamic_cast<eng::Sprite*>(child);
-        if (sprite == nullptr || child->getZOrder() != 1000) {
-            continue;
-        }
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; sprite != nullptr && child->getZOrder() == 1000 && i < 6; ++i) {
             const std::string frame = "allPass" + std::to_string(i) + ".png";
             if (sprite->isFrameDisplayed(cache->spriteFrameByName(frame))) {
-                return true;
+                return i;
             }
         }
     }
-    return false;
+    return -1;
+}
+
+bool showsAllPassBanner(eng::Node* screen) {
+    return allPassPicture(screen) >= 0;
 }
 
 TEST(SuccessLayerTest, StarsFollowTheHealthLeftAndEachPaysFiftyCoins) {
@@ -151,6 +154,35 @@ TEST(SuccessLayerTest, ProgressIsStoredForTheNewestLevelOnly) {
          1.0f,
          {},
          1},
+        // Damaged stores: nothing is written outside the key table, and nothing crashes.
+        {"a negative progress count",
+         {{"g_GameSmlLevel1", -4}},
+         0,
+         0,
+         1.0f,
+         {{"xing1_count", 3}, {"g_GameSmlLevel1", 1}},
+         0},
+        {"a negative scene count",
+         {{"game_level_count", -2}, {"g_GameSmlLevel1", 7}},
+         0,
+         7,
+         0.5f,
+         {{"game_level_count", 1}, {"g_GameSmlLevel2", 0}, {"xing8_count", 1}},
+         1},
+        {"huge counts",
+         {{"game_level_count", INT_MAX}, {"g_GameSmlLevel1", INT_MAX}},
+         0,
+         7,
+         1.0f,
+         {},
+         0},
+        {"a huge progress count",
+         {{"g_GameSmlLevel3", INT_MAX}, {"game_level_count", 2}},
+         2,
+         5,
+         1.0f,
+         {},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,6 +228,22 @@ TEST(SuccessLayerTest, TheLastLevelOfTheGamePlaysTheAllPassAndUnlocksTheSecondMo
     EXPECT_TRUE(showsAllPassBanner(again));
 }
 
+TEST(SuccessLayerTest, TheAllPassBannerShowsEachOfItsSixPicturesForPointEightSeconds) {
+    ResultsBench bench;
+    seed({{"game_level_count", 4}, {"g_GameSmlLevel5", 7}});
+    SuccessLayer* screen = win(bench, 4, 7, 1.0f);
+    ASSERT_NE(screen, nullptr);
+    // Seconds since the screen appeared, and the picture shown then.
+    const std::pair<float, int> seen[] = {{0.4f, 0}, {1.2f, 1}, {2.0f, 2}, {2.8f, 3},
+                                          {3.6f, 4}, {4.4f, 5}, {5.0f, -1}};
+    float now = 0;
+    for (const auto& [at, picture] : seen) {
+        bench.wait(at - now);
+        now = at;
+        EXPECT_EQ(allPassPicture(screen), picture) << "at " << at << " s";
+    }
+}
+
 TEST(SuccessLayerTest, TheHostIsToldAfterTheSecondFourthSixthAndEighthLevels) {
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(testing::Message() << "level " << k + 1);
@@ -226,6 +274,20 @@ TEST(SuccessLayerTest, ButtonsWaitForTheChainThenLeadOn) {
     EXPECT_EQ(g_GameMoney, 1050);
 }
 
+TEST(SuccessLayerTest, TheBackKeyAsksTheHostAndTheScreenStays) {
+    ResultsBench bench;
+    SuccessLayer* screen = win(bench, 0, 3, 1.0f);
+    ASSERT_NE(screen, nullptr);
+    for (float at : {0.5f, kChainDone}) { // during the chain and once the buttons are shown
+        bench.wait(at);
+        bench.host.quits.clear();
+        bench.engine.key(bulwark::test::Key::Back);
+        EXPECT_EQ(bench.host.quits, std::vector<int>{0});
+        EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), bench.battle);
+        EXPECT_EQ(screen->getParent(), bench.battle);
+    }
+}
+
 TEST(SuccessLayerTest, ReplayAfterTheEighthLevelReplaysThatLevel) {
     ResultsBench bench;
     seed({{"game_level_count", 0}, {"g_GameSmlLevel1", 7}});
@@ -244,6 +306,15 @@ TEST(SuccessLayerTest, StarCoinsAreStoredAtOnce) {
     bench.wait(kChainDone);
     eng::UserDefault::destroyInstance(); // a new process reads the file
     EXPECT_EQ(store()->getInteger("g_GameMoney", -1), 1150);
+}
+
+TEST(SuccessLayerTest, StarCoinsStopAtTheLargestBalance) {
+    ResultsBench bench;
+    g_GameMoney = INT32_MAX - 60; // room for one star's coins, not for three
+    ASSERT_NE(win(bench, 0, 0, 1.0f), nullptr);
+    bench.wait(kChainDone);
+    EXPECT_EQ(g_GameMoney, INT32_MAX);
+    EXPECT_EQ(store()->getInteger("g_GameMoney", -1), INT32_MAX);
 }
 
 TEST(SuccessLayerTest, TheSecondModeKeepsItsOwnProgress) {
