@@ -24,6 +24,10 @@ constexpr int kGroupSize = 3;        // a group worth a grenade
 constexpr int kCrowd = 5;            // enemies on the field worth an air strike
 constexpr float kLowHealth = 0.3f;   // raise the shield below this under fire
 constexpr int kHiddenPatience = 120; // frames without a target before flushing one out
+// Soldiers behind cover that shots cannot break are reached only by grenades and air
+// strikes: these many of each are kept for them.
+constexpr int kGrenadesKept = 2;
+constexpr int kAirKept = 1;
 
 eng::Vec2 bodyCentre(const FieldObject& o) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -180,7 +184,7 @@ bool Fighter::tryAirSupport(const BattleView& v) {
     for (const FieldObject& o : v.objects()) {
         boss = boss || o.isBoss();
     }
-    if (!boss && h.enemiesOnField < kCrowd) {
+    if (!boss && (h.enemiesOnField < kCrowd || h.airSupport <= kAirKept)) {
         return false;
     }
     tapButton(v.airButton());
@@ -191,7 +195,7 @@ bool Fighter::tryAirSupport(const BattleView& v) {
 
 bool Fighter::tryGrenade(const BattleView& v) {
     const HudView& h = v.hud();
-    if (h.grenades < 1 || frame_ - lastGrenade_ < kGrenadeGap) {
+    if (h.grenades <= kGrenadesKept || frame_ - lastGrenade_ < kGrenadeGap) {
         return false;
     }
     std::vector<eng::Vec2> soldiers;

@@ -433,12 +433,15 @@ LevelResult Player::attempt(int scene, int level) {
             if (frames_ - battleStart > options_.battleFrameLimit) {
                 note("battle abandoned: out of frames");
                 if (options_.log) {
-                    for (const FieldObject& o : BattleView::read().objects()) {
+                    const BattleView left = BattleView::read();
+                    for (const FieldObject& o : left.objects()) {
                         *options_.log << "    kind " << o.kind << " hp " << o.hp << " at "
-                                      << o.position.x << "," << o.position.y << " zone0 "
-                                      << o.zones[0].origin.x << "," << o.zones[0].origin.y << " "
-                                      << o.zones[0].size.width << "x" << o.zones[0].size.height
-                                      << "\n";
+                                      << o.position.x << "," << o.position.y << " zones";
+                        for (const eng::Rect& z : o.zones) {
+                            *options_.log << " (" << z.origin.x << "," << z.origin.y << " "
+                                          << z.size.width << "x" << z.size.height << ")";
+                        }
+                        *options_.log << "\n";
                     }
                 }
                 abandon = true;
@@ -511,6 +514,13 @@ LevelResult Player::attempt(int scene, int level) {
         r.stuck = true;
     }
     r.coins = g_GameMoney;
+    if (options_.log && reachedBattle) {
+        const FightStats& f = fighter_.stats();
+        *options_.log << "[" << host_.frames() << "]   fight: " << f.shots << " trigger pulls, "
+                      << f.grenades << " grenades, " << f.airCalls << " air strikes, " << f.shields
+                      << " shields, " << f.reloads << " reloads, " << f.gunChanges
+                      << " gun changes, " << f.gifts << " gifts\n";
+    }
     return r;
 }
 
