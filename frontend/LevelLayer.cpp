@@ -286,6 +286,9 @@ void LevelLayer::create_menu() {
         }
         levelButtons_[k] = button;
         levelMenus_[k] = eng::Menu::create({button});
+        // Anchored at its button, so that the blink shrinks the button where it stands
+        // (about the menu's centre it would sweep the button across the carousel).
+        levelMenus_[k]->setAnchorPoint(eng::Vec2(0, 0));
         levelMenus_[k]->setPosition(kLevelMenuPos[k]);
         addChild(levelMenus_[k]);
     }

@@ -603,7 +603,9 @@ void addCcMainLayer(const ArtEnv& env) {
     drawMecha(A.frame("jijiaboss.png", 360, 240).cr(), 360, 240, true);
     drawMecha(A.frame("jijia.png", 300, 320).cr(), 300, 320, false);
     drawBust(A.frame("nanzhu.png", 300, 400).cr(), Person::Hero, 300, 400, true);
-    drawBust(A.frame("gril.png", 300, 400).cr(), Person::Girl, 300, 400, false);
+    // The title and the main menu centre the girl 230 px above the screen's bottom, so her
+    // picture is 460 high and reaches down to it.
+    drawBust(A.frame("gril.png", 300, 460).cr(), Person::Girl, 300, 460, false);
     drawBust(A.frame("heilong.png", 300, 400).cr(), Person::BlackDragon, 300, 400, false);
     drawBust(A.frame("anjier.png", 300, 400).cr(), Person::Angel, 300, 400, false);
     drawBust(A.frame("hunhun.png", 300, 400).cr(), Person::Thug, 300, 400, false);

@@ -22,6 +22,7 @@ std::string desktopUsage(const char* program) {
     return "usage: " + p +
            " [--data-dir DIR] [--content DIR] [--fullscreen] [--size WxH] [--mute]\n"
            "       [--level S-L] [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
+           "       [--record FILE] [--headless --replay FILE]\n"
            "  --data-dir DIR     folder for saved settings (default: the per-user data folder)\n"
            "  --content DIR      folder of the game's content (default: 'content' next to the "
            "program)\n"
@@ -32,6 +33,10 @@ std::string desktopUsage(const char* program) {
            "  --headless         no window and no audio device; simulated time, 1/60 s a frame\n"
            "  --frames N         stop after N frames (headless default: 1)\n"
            "  --screenshot FILE  save the last frame as PNG\n"
+           "  --record FILE      write every input event with its frame number to FILE (time\n"
+           "                     then advances 1/60 s a frame in the window too)\n"
+           "  --replay FILE      play a recording back headless, from the settings and date it\n"
+           "                     started with, for its frames; prints the final game state hash\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }
@@ -66,7 +71,8 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
             }
             return true;
         };
-        if (arg == "--data-dir" || arg == "--content" || arg == "--screenshot") {
+        if (arg == "--data-dir" || arg == "--content" || arg == "--screenshot" ||
+            arg == "--record" || arg == "--replay") {
             if (!needValue()) {
                 return std::nullopt;
             }
@@ -76,6 +82,8 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
             }
             (arg == "--data-dir"  ? o.dataDir
              : arg == "--content" ? o.contentDir
+             : arg == "--record"  ? o.record
+             : arg == "--replay"  ? o.replay
                                   : o.screenshot) = value;
         } else if (arg == "--size") {
             if (!needValue()) {
@@ -125,8 +133,20 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
             return std::nullopt;
         }
     }
-    if (o.headless && o.frames == 0) {
-        o.frames = 1;
+    if (!o.replay.empty() && !o.headless) {
+        error = "--replay plays headless: add --headless";
+        return std::nullopt;
+    }
+    if ((!o.replay.empty() || !o.record.empty()) && (o.demo || o.levelScene != 0)) {
+        error = "--record and --replay run the game from its start, without --demo or --level";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && o.record == o.replay) {
+        error = "--record and --replay name the same file";
+        return std::nullopt;
+    }
+    if (o.headless && o.frames == 0 && o.replay.empty()) {
+        o.frames = 1; // a replay lasts as long as its recording unless --frames says otherwise
     }
     if (o.demo && o.levelScene != 0) {
         error = "--level opens a battle of the game, not of the --demo scene";

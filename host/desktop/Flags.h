@@ -18,6 +18,8 @@ struct DesktopOptions {
     bool demo = false;      ///< --demo: show the engine demo instead of the game
     int levelScene = 0;     ///< --level S-L: open scene S (1 … 5), level L (1 … 8); 0 = none
     int levelNumber = 0;
+    std::string record; ///< --record FILE: write every input event with its frame number
+    std::string replay; ///< --replay FILE: play a recording back (headless only)
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "host/desktop/ReplaySession.h"
 #include "host/desktop/StopSignals.h"
 
 #include <cerrno>
@@ -89,14 +90,17 @@ void tearDown() {
     director->setRenderDevice(nullptr);
 }
 
-// The window and life-cycle events of a poll (touches and keys go through the input router).
-void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window& window,
+// The window and life-cycle events of a poll (touches and keys go through the input router);
+// a replay has no window.
+void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl::Window* window,
                        bool& background) {
     eng::Director* director = eng::Director::getInstance();
     using T = eng::InputEvent::Type;
     switch (e.type) {
     case T::ToggleFullscreen:
-        window.toggleFullscreen();
+        if (window != nullptr) {
+            window->toggleFullscreen();
+        }
         break;
     case T::EnterBackground:
         if (!background) {
@@ -119,14 +123,28 @@ void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl
     }
 }
 
-int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+// The input of one poll, as a recording keeps it: design-space points, before frame `frame`.
+void recordPoll(const std::vector<eng::InputEvent>& events, int frame, ReplaySession& session) {
+    eng::Director* director = eng::Director::getInstance();
+    for (const eng::InputEvent& e : events) {
+        session.record({frame, e.type, e.id, director->convertToGL({e.x, e.y})});
+    }
+}
+
+int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
+                ReplaySession& session) {
     auto window = eng::sdl::Window::open("Bulwark", o.width, o.height, o.fullscreen);
     if (!window) {
         return 1;
     }
     eng::Director* director = eng::Director::getInstance();
     director->setRenderDevice(window->takeDevice());
-    eng::Clock::useReal();
+    // A recording steps 1/60 s a frame (paced at real time), so that its replay is exact.
+    if (session.recording()) {
+        eng::Clock::useSimulated();
+    } else {
+        eng::Clock::useReal();
+    }
     eng::AudioEngine::start(eng::AudioBackendKind::Sdl, o.mute);
     if (hooks.beforeLaunch) {
         hooks.beforeLaunch(true);
@@ -146,8 +164,9 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         double start = eng::sdl::nowSeconds();
         events.clear();
         window->pollEvents(events);
+        recordPoll(events, frames, session);
         eng::InputRouter::route(events, [&](const eng::InputEvent& e) {
-            handleWindowEvent(e, app, *window, background);
+            handleWindowEvent(e, app, window.get(), background);
         });
         if (!director->isAnimating()) {
             director->mainLoop(); // drains the pool; nothing is stepped or drawn
@@ -164,6 +183,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         ++frames;
         if (last) {
             if (!o.screenshot.empty() && !saveScreenshot(shot, o.screenshot)) {
+                session.finish(frames);
                 tearDown();
                 return 1;
             }
@@ -175,12 +195,43 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
             eng::sdl::delayMillis(static_cast<unsigned>(std::lround(wait * 1000)));
         }
     }
+    int status = session.recording() && !session.finish(frames) ? 1 : 0;
     tearDown();
     window.reset();
-    return 0;
+    return status;
 }
 
-int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+// Routes the replay's events of each frame before it, as the window's poll was; answers the
+// frames run.
+int runReplayFrames(eng::Application& app, ReplaySession& session, int total) {
+    eng::Director* director = eng::Director::getInstance();
+    bool background = false;
+    int frame = 0;
+    std::vector<eng::InputEvent> events;
+    while (frame < total && !director->hasEnded() && !stopRequested()) {
+        events.clear();
+        while (const RecordedEvent* e = session.nextEventAt(frame)) {
+            const eng::Vec2 pixel = director->convertToUI(e->at);
+            events.push_back({e->type, e->id, pixel.x, pixel.y});
+        }
+        recordPoll(events, frame, session);
+        eng::InputRouter::route(events, [&](const eng::InputEvent& e) {
+            handleWindowEvent(e, app, nullptr, background);
+        });
+        if (director->hasEnded()) {
+            break;
+        }
+        director->mainLoop();
+        if (!director->isAnimating()) {
+            break; // the recording ended in the background
+        }
+        ++frame;
+    }
+    return frame;
+}
+
+int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
+                ReplaySession& session) {
     eng::Director* director = eng::Director::getInstance();
     int w = o.sizeGiven ? o.width : 800, h = o.sizeGiven ? o.height : 480;
     auto device = eng::sdl::createOffscreenDevice(w, h);
@@ -201,10 +252,18 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
     if (hooks.afterLaunch) {
         hooks.afterLaunch();
     }
-    for (int i = 0; i < o.frames && !director->hasEnded() && !stopRequested(); ++i) {
-        director->mainLoop();
+    int frames = 0;
+    if (session.replaying()) {
+        frames = runReplayFrames(app, session, session.replayFrames(o.frames));
+    } else {
+        for (; frames < o.frames && !director->hasEnded() && !stopRequested(); ++frames) {
+            director->mainLoop();
+        }
     }
     int status = 0;
+    if ((session.replaying() || session.recording()) && !session.finish(frames)) {
+        status = 1;
+    }
     if (!o.screenshot.empty()) {
         // The offscreen surface keeps the last frame drawn.
         eng::Image frame;
@@ -219,7 +278,14 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
 
 } // namespace
 
-int runDesktop(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks) {
+int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerHooks& hooks) {
+    DesktopOptions o = given;
+    ReplaySession session;
+    std::string error;
+    if (!session.prepare(o, error)) {
+        std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+        return 2;
+    }
     if (o.headless) {
         installStopSignals(); // before SDL, which then leaves the signals to us
     }
@@ -230,7 +296,13 @@ int runDesktop(eng::Application& app, const DesktopOptions& o, const RunnerHooks
         eng::sdl::quitPlatform();
         return 1;
     }
-    int status = o.headless ? runHeadless(app, o, hooks) : runWindowed(app, o, hooks);
+    if (!session.startRecording(o, eng::FileUtils::getInstance()->getWritablePath(), error)) {
+        std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+        eng::sdl::quitPlatform();
+        return 1;
+    }
+    int status =
+        o.headless ? runHeadless(app, o, hooks, session) : runWindowed(app, o, hooks, session);
     eng::sdl::quitPlatform();
     return status;
 }

@@ -22,6 +22,7 @@ struct State {
     int surfaceWidth = 0; // the surface input comes in
     int surfaceHeight = 0;
     bool paused = false;
+    bool simulatedTime = false;
 };
 
 State& state() {
@@ -50,7 +51,11 @@ bool start(int width, int height) {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     director->setRenderDevice(std::move(device));
-    eng::Clock::useReal();
+    if (s.simulatedTime) {
+        eng::Clock::useSimulated();
+    } else {
+        eng::Clock::useReal();
+    }
     eng::AudioEngine::start(eng::AudioBackendKind::Sdl);
     s.app = std::make_unique<AppDelegate>();
     if (!s.app->applicationDidFinishLaunching()) {
@@ -167,6 +172,10 @@ void PhoneGame::resume() {
     }
     s.paused = false;
     s.app->applicationWillEnterForeground();
+}
+
+void PhoneGame::useSimulatedTime(bool on) {
+    state().simulatedTime = on;
 }
 
 bool PhoneGame::started() {

@@ -37,6 +37,10 @@ public:
     static void pause();
     static void resume();
 
+    /// With true, time advances exactly 1/60 s per frame instead of following the real clock
+    /// (tests and replays); takes effect at start-up.
+    static void useSimulatedTime(bool on);
+
     /// Whether start-up has run.
     static bool started();
     /// Ends the game and releases the engine (the runner's tear-down); start-up may run again.

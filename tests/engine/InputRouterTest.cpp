@@ -19,11 +19,12 @@ using T = eng::InputEvent::Type;
 struct Recorder : eng::StandardTouchDelegate, eng::KeypadDelegate {
     std::vector<std::string> calls;
     void record(const char* phase, const eng::TouchSet& set) {
+        // One append at a time: GCC 12 warns -Wrestrict on chains of + at -O3.
         std::string line = phase;
         for (eng::Touch* t : set) {
-            line += " " + std::to_string(t->getId()) + "@" +
-                    std::to_string(static_cast<int>(t->getLocation().x)) + "," +
-                    std::to_string(static_cast<int>(t->getLocation().y));
+            line.append(" ").append(std::to_string(t->getId())).append("@");
+            line.append(std::to_string(static_cast<int>(t->getLocation().x))).append(",");
+            line.append(std::to_string(static_cast<int>(t->getLocation().y)));
         }
         calls.push_back(line);
     }

@@ -44,7 +44,7 @@ public:
     void touchesMoved(const TouchSet& s) override {
         std::string ids;
         for (const Touch* t : s) {
-            ids += " " + std::to_string(t->getId());
+            ids.append(" ").append(std::to_string(t->getId())); // not " " + …: -Wrestrict at -O3
         }
         g_log.push_back(name_ + " moved" + ids);
     }

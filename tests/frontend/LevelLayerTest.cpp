@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -239,6 +240,26 @@ TEST(LevelLayerTest, ACompletedSceneShowsAllItsLevelsAndTheEighthsStars) {
 TEST(LevelLayerTest, TheFifthScenesEighthShowsItsStarsOnceTheSecondModeIsOpen) {
     LevelSelect select({{"game_level_count", 4}, {"g_GameSmlLevel5", 7}, {"xing48_count", 3}}, 1);
     EXPECT_EQ(select.stars()[7], 3);
+}
+
+TEST(LevelLayerTest, TheButtonsBlinkWhereTheyStand) {
+    LevelSelect select({{"g_GameSmlLevel1", 7}});
+    select.engine.tap(700, 20); // a tap on nothing rebuilds the buttons, which blink
+    float smallest = 1;
+    for (int frame = 0; frame < 18; ++frame) {
+        for (int k = 0; k < 8; ++k) {
+            eng::MenuItem* button = select.screen->levelButton(k);
+            ASSERT_NE(button, nullptr);
+            smallest = std::min(smallest, button->getParent()->getScale());
+            const eng::Vec2 centre = button->convertToWorldSpaceAR(eng::Vec2(0, 0));
+            SCOPED_TRACE(testing::Message() << "button " << k + 1 << ", frame " << frame);
+            EXPECT_NEAR(centre.x, kLevelButton[k].x, 0.01);
+            EXPECT_NEAR(centre.y, kLevelButton[k].y, 0.01);
+        }
+        select.engine.step();
+    }
+    EXPECT_LT(smallest, 0.5f) << "no blink";
+    EXPECT_EQ(select.screen->levelButton(0)->getParent()->getScale(), 1.0f);
 }
 
 TEST(LevelLayerTest, ALockedScenesLevelsAreAllGrey) {

@@ -51,6 +51,36 @@ TEST_F(MenuFlowTest, FreshStartDailyRewardAchievementsLevelSelect) {
     EXPECT_EQ(storedAfterRestart("g_GameMoney"), 2000);
 }
 
+// On every front-end screen the back key asks the host to handle leaving, once, and the screen
+// stays until the host acts.
+TEST_F(MenuFlowTest, EveryScreenHandsTheBackKeyToTheHost) {
+    const struct {
+        const char* screen;
+        eng::Scene* (*create)();
+    } screens[] = {
+        {"opening animation", createOpeningAnimationScene},
+        {"title picture", createTitlePictureScene},
+        {"main menu", createMainMenuScene},
+        {"help", createHelpScene},
+        {"achievements", createAchievementsScene},
+        {"armory", createArmoryScene},
+        {"story before the first battle", createStoryScene},
+    };
+    claimTodaysRewardAlready(); // no daily panel over the main menu
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.screen);
+        eng::Scene* scene = s.create();
+        ASSERT_NE(scene, nullptr);
+        h_.run(scene);
+        h_.step(2);
+        host_.quits.clear();
+        h_.key(Key::Back);
+        h_.step(2);
+        EXPECT_EQ(host_.quits, std::vector<int>{0});
+        EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
+    }
+}
+
 // Every picture, atlas frame, font and sound these screens ask for exists: nothing is logged.
 TEST_F(MenuFlowTest, MenuDailyRewardHelpAndAchievementsFindAllTheirAssets) {
     g_CJ_KillNpc = 1;

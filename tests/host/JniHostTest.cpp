@@ -255,6 +255,8 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
         env_->DeleteLocalRef(text);
         return out;
     };
+    // The game's own steps (its opening animation) follow frames, not this machine's load.
+    PhoneGame::useSimulatedTime(true);
     jstring content = env_->NewStringUTF(BULWARK_TEST_CONTENT);
     jstring folder = env_->NewStringUTF(data.path().c_str());
     EXPECT_EQ(
@@ -276,6 +278,7 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
     EXPECT_TRUE(director->isAnimating());
     env_->DeleteLocalRef(cls);
     PhoneGame::shutDown();
+    PhoneGame::useSimulatedTime(false);
 }
 
 } // namespace

@@ -1,0 +1,229 @@
+// Input recording and replay: the recording file reads back what was written and says why a
+// broken one is refused; the flags; and the built program, which replays a run exactly: a
+// replay recorded again and replayed ends in the same game state and on the same frame.
+
+#include "engine/Image.h"
+#include "host/desktop/Flags.h"
+#include "host/desktop/InputRecording.h"
+#include "tests/replay/ScriptedJourney.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bulwark::test::firstBattleJourney;
+using T = eng::InputEvent::Type;
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/bulwark-replay-test-XXXXXX";
+        path_ = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the built program with `args`; its standard output and error are kept.
+ProgramRun runProgram(const std::string& args, const TempFolder& temp) {
+    const std::string outFile = temp / "stdout.txt", errFile = temp / "stderr.txt";
+    const std::string command = std::string("'") + BULWARK_PROGRAM + "' " + args + " >'" + outFile +
+                                "' 2>'" + errFile + "'";
+    const int raw = std::system(command.c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readWhole(outFile);
+    run.err = readWhole(errFile);
+    return run;
+}
+
+/// The "state" word of the program's last output line, "" when there is none.
+std::string stateOf(const ProgramRun& run) {
+    const std::size_t at = run.out.rfind("state ");
+    return at == std::string::npos ? "" : run.out.substr(at + 6, 16);
+}
+
+TEST(RecordingFileTest, ReadsBackWhatWasWritten) {
+    TempFolder temp;
+    InputRecording r;
+    r.date = {2027, 2, 28};
+    r.settings =
+        "<?xml version=\"1.0\"?>\n<settings>\n  <int key=\"a\" value=\"1\"/>\n</settings>\n";
+    r.events = {
+        {0, T::TouchBegan, 0, {123.456f, 0.1f}},
+        {0, T::TouchMoved, 0, {-5.25f, 479.99f}},
+        {3, T::TouchEnded, 0, {800, 480}},
+        {3, T::TouchCancelled, 2, {1e-3f, 7}},
+        {9, T::KeyBack, 0, {}},
+        {9, T::KeyMenu, 0, {}},
+        {9, T::KeyEnter, 0, {}},
+        {9, T::KeyLeft, 0, {}},
+        {9, T::KeyRight, 0, {}},
+        {10, T::EnterBackground, 0, {}},
+        {10, T::EnterForeground, 0, {}},
+        {12, T::Quit, 0, {}},
+    };
+    r.frames = 12;
+    std::string error;
+    ASSERT_TRUE(writeRecording(temp / "a.rec", r, error)) << error;
+    auto back = readRecording(temp / "a.rec", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->date, r.date);
+    EXPECT_EQ(back->settings, r.settings);
+    EXPECT_EQ(back->events, r.events);
+    EXPECT_EQ(back->frames, 12);
+
+    // A run that died has no end line: every event it wrote still reads.
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.open(temp / "cut.rec", r.date, "", error)) << error;
+    writer.add(r.events[0]);
+    writer.add({1, T::Resized, 0, {}}); // window events are not input
+    writer.add(r.events[2]);
+    auto cut = readRecording(temp / "cut.rec", error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_EQ(cut->events, (std::vector<RecordedEvent>{r.events[0], r.events[2]}));
+    EXPECT_EQ(cut->frames, -1);
+}
+
+TEST(RecordingFileTest, BrokenFilesAreRefusedWithTheLine) {
+    TempFolder temp;
+    const std::string head = "bulwark-recording 1\ndate 2026 6 15\nsettings 0\n\n";
+    const std::string cases[][2] = {
+        {"", ":1: not a recording"},
+        {"bulwark-recording 2\n", ":1: not a recording"},
+        {"bulwark-recording 1\ndate 2026 13 1\nsettings 0\n\n", ":2: want 'date"},
+        {"bulwark-recording 1\ndate 2026 6 15\nsettings 99\nabc\n", ":3: want 'settings N'"},
+        {"bulwark-recording 1\ndate 2026 6 15\nsettings 2\nabc\n", "must end the line"},
+        {head + "event 5 down 0 1 2\nevent 4 up 0 1 2\n", ":6: events must come in frame order"},
+        {head + "event 5 poke 0 1 2\n", ":5: unknown event kind 'poke'"},
+        {head + "event 5 down 0 1\n", ":5: want 'event FRAME KIND ID X Y'"},
+        {head + "event 5 down 0 1 2 3\n", ":5: want 'event"},
+        {head + "event 5 down 0 nan 2\n", ":5: want 'event"},
+        {head + "event 5 down 0 1 2\nend 4\n", ":6: want 'end FRAMES'"},
+        {head + "end 4\nevent 5 down 0 1 2\n", ":6: nothing may follow"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(text);
+        writeWhole(temp / "bad.rec", text);
+        std::string error;
+        EXPECT_FALSE(readRecording(temp / "bad.rec", error));
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(readRecording(temp / "missing.rec", error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(RecordingFlagsTest, RecordAndReplayTakeAFileAndReplayPlaysHeadless) {
+    const auto parse = [](std::vector<const char*> args, std::string& error) {
+        args.insert(args.begin(), "bulwark");
+        return parseDesktopFlags(static_cast<int>(args.size()), args.data(), error);
+    };
+    std::string error;
+    auto o = parse({"--record", "run.rec"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->record, "run.rec");
+    o = parse({"--headless", "--replay=run.rec", "--screenshot", "end.png"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->replay, "run.rec");
+    EXPECT_EQ(o->frames, 0) << "a replay lasts as long as its recording";
+    EXPECT_EQ(parse({"--headless", "--replay", "a", "--frames", "9"}, error)->frames, 9);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--replay", "a.rec"},       {"--record"},
+        {"--headless", "--replay="}, {"--record", "a", "--headless", "--replay", "a"},
+        {"--record", "a", "--demo"}, {"--headless", "--replay", "a", "--level", "1-1"},
+    };
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ReplayProgramTest, AReplayRecordedAgainEndsInTheSameStateAndFrame) {
+    TempFolder temp;
+    const InputRecording journey = firstBattleJourney();
+    std::string error;
+    ASSERT_TRUE(writeRecording(temp / "journey.rec", journey, error)) << error;
+
+    // The scripted journey, replayed and recorded at the same time.
+    const ProgramRun first =
+        runProgram("--headless --replay '" + (temp / "journey.rec") + "' --record '" +
+                       (temp / "again.rec") + "' --screenshot '" + (temp / "first.png") + "'",
+                   temp);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(stateOf(first).size(), 16u) << first.out;
+    auto again = readRecording(temp / "again.rec", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->events, journey.events);
+    EXPECT_EQ(again->frames, journey.frames);
+    EXPECT_EQ(again->date, journey.date);
+    EXPECT_EQ(again->settings, "") << "a replay starts from the recorded settings only";
+
+    // Its recording, replayed: the same game state and the same last frame, pixel for pixel.
+    const ProgramRun second = runProgram("--headless --replay '" + (temp / "again.rec") +
+                                             "' --screenshot '" + (temp / "second.png") + "'",
+                                         temp);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(stateOf(second), stateOf(first));
+    eng::Image a, b;
+    ASSERT_TRUE(eng::Image::loadFile(temp / "first.png", a));
+    ASSERT_TRUE(eng::Image::loadFile(temp / "second.png", b));
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_TRUE(a.rgba == b.rgba) << "the last frames differ";
+
+    // The hash sees the game: the journey cut short, or without its input, ends elsewhere.
+    const ProgramRun cut = runProgram("--headless --replay '" + (temp / "journey.rec") +
+                                          "' --frames " + std::to_string(journey.frames - 400),
+                                      temp);
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_NE(stateOf(cut), stateOf(first));
+    InputRecording idle = journey;
+    idle.events.clear();
+    ASSERT_TRUE(writeRecording(temp / "idle.rec", idle, error)) << error;
+    const ProgramRun still = runProgram("--headless --replay '" + (temp / "idle.rec") + "'", temp);
+    ASSERT_EQ(still.status, 0) << still.err;
+    EXPECT_NE(stateOf(still), stateOf(first));
+}
+
+TEST(ReplayProgramTest, ABrokenRecordingEndsTheProgramWithTheReason) {
+    TempFolder temp;
+    writeWhole(temp / "bad.rec", "bulwark-recording 1\ndate 2026 6 15\nsettings 0\n\nevent x\n");
+    const ProgramRun run = runProgram("--headless --replay '" + (temp / "bad.rec") + "'", temp);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("bad.rec:5: want 'event"), std::string::npos) << run.err;
+}
+
+} // namespace
