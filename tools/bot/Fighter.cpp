@@ -23,6 +23,7 @@ constexpr float kGroupRadius = 110;  // soldiers this close count as one group
 constexpr int kGroupSize = 3;        // a group worth a grenade
 constexpr int kCrowd = 5;            // enemies on the field worth an air strike
 constexpr float kLowHealth = 0.3f;   // raise the shield below this under fire
+constexpr float kLowArmour = 0.5f;   // below this a reload is covered by the shield
 constexpr int kHiddenPatience = 120; // frames without a target before flushing one out
 // Soldiers behind cover that shots cannot break are reached only by grenades and air
 // strikes: these many of each are kept for them.
@@ -129,7 +130,7 @@ void Fighter::decide(const BattleView& v) {
         return;
     }
     if (h.shieldUp) {
-        if (frame_ >= shieldUntil_) {
+        if (frame_ >= shieldUntil_ && !h.reloading) {
             tapButton(v.shieldButton());
         } else {
             holdFire();
@@ -274,7 +275,17 @@ bool Fighter::tryShield(const BattleView& v) {
     const HudView& h = v.hud();
     const bool usable =
         h.hasShieldButton && (g_GameDunOpen == 1 || (g_GameLevel == 0 && g_GameSmlLevel == 1));
-    if (!usable || h.health >= kLowHealth) {
+    if (!usable) {
+        return false;
+    }
+    // A reload leaves the gun silent anyway: without armour left, the shield covers it.
+    if (h.reloading && h.armour < kLowArmour && h.enemiesOnField > 0) {
+        tapButton(v.shieldButton());
+        shieldUntil_ = frame_ + kShieldFrames / 2;
+        ++stats_.shields;
+        return true;
+    }
+    if (h.health >= kLowHealth) {
         return false;
     }
     bool incoming = false;

@@ -218,11 +218,12 @@ bool Player::shopStep(EqutLayer* armory, int* failures) {
     bool buy = false;
     int next = 0;
     for (int n : kGunLadder) {
-        if (!owned(n)) {
-            next = n;
+        if (!owned(n) && n - 1 > Fighter::preferredGun()) {
+            next = n; // the next gun better than the one the bot fights with
             break;
         }
     }
+    const int shieldPrice = level_money[armory::itemRow(armory::kShield).priceCell];
     if (next != 0 && money >= gunPrice(next)) {
         wantGun = next;
         buy = true;
@@ -236,6 +237,19 @@ bool Player::shopStep(EqutLayer* armory, int* failures) {
         }
         note("body armour bought");
         if (FANGDANYI_SUO == 0) {
+            ++*failures;
+        }
+        return true;
+    } else if (FANGDANYI_SUO != 0 && DUNPAI_SUO == 0 && money >= shieldPrice &&
+               (next == 0 || next >= 7)) {
+        eng::Vec2 at = armory->itemButtonCentre(armory::kShield);
+        const int tries = v.selectedItem == armory::kShield ? 1 : 2;
+        for (int i = 0; i < tries; ++i) {
+            tap(at); // choose, then buy
+            wait(25);
+        }
+        note("shield bought");
+        if (DUNPAI_SUO == 0) {
             ++*failures;
         }
         return true;
