@@ -986,7 +986,8 @@ void EqutLayer::refreshSuperGun() {
     for (int piece : NbQiang_sui) {
         allPieces = allPieces && piece == 1;
     }
-    if (NB_QIANG_SUO != 1 && !allPieces) {
+    // Any stored unlock mark owns the gun at load, so it counts here as well.
+    if (NB_QIANG_SUO == 0 && !allPieces) {
         superGunLocked_ = Game_Qiang_Type_Level[armory::kSuperGunIndex].locked != 0;
         return;
     }
@@ -1124,7 +1125,8 @@ void EqutLayer::DaZhe_update(float dt) {
 }
 
 bool EqutLayer::isItemBought(int item) const {
-    return (item == kShield && DUNPAI_SUO == 1) || (item == kBodyArmour && FANGDANYI_SUO == 1);
+    // Any stored mark counts as bought, as loading the game takes it.
+    return (item == kShield && DUNPAI_SUO != 0) || (item == kBodyArmour && FANGDANYI_SUO != 0);
 }
 
 void EqutLayer::DaZhe_caozuo(int tier) {

@@ -1,9 +1,11 @@
 // The kill harness for 1,000 rounds: the game plays on one data folder and is killed with
 // SIGKILL each round, half the time at a random moment, half the time in the middle of a save
-// (after a daily reward, a battle won, a purchase, a reward claim, in turn). Prints how many
+// (after a daily reward, a battle won, a purchase, a reward claim, in turn). Every other pair
+// of rounds the bot plays instead of the scripted player (--bot: the bot only, --script: the
+// scripted player only). Prints how many
 // kills came in each action and how many left a file with nothing lost; exits 1 on any loss.
 //
-// Usage: bench_kill [--rounds N] [--seed S] [--data-dir DIR]
+// Usage: bench_kill [--rounds N] [--seed S] [--data-dir DIR] [--bot | --script]
 
 #include "tests/kill/KillHarness.h"
 
@@ -21,15 +23,23 @@ int main(int argc, char** argv) {
     int rounds = 1000;
     unsigned seed = 1;
     std::string dataDir;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--rounds") == 0) {
+    int players = 0; // 0 both in turn, 1 the bot only, 2 the scripted player only
+    for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--bot") == 0 || std::strcmp(argv[i], "--script") == 0) {
+            players = argv[i][2] == 'b' ? 1 : 2;
+            --i;
+        } else if (i + 1 >= argc) {
+            std::fprintf(stderr, "bench_kill: %s needs a value\n", argv[i]);
+            return 2;
+        } else if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--seed") == 0) {
             seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
         } else if (std::strcmp(argv[i], "--data-dir") == 0) {
             dataDir = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: bench_kill [--rounds N] [--seed S] [--data-dir DIR]\n");
+            std::fprintf(stderr, "usage: bench_kill [--rounds N] [--seed S] [--data-dir DIR] "
+                                 "[--bot | --script]\n");
             return 2;
         }
     }
@@ -53,10 +63,12 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < rounds; ++round) {
         const bool duringSave = round % 2 == 1;
+        const bool bot = players == 1 || (players == 0 && round % 4 >= 2);
         const bulwark::test::KillRound r =
             harness.runRound(round, duringSave ? KillMoment::DuringSave : KillMoment::Random, 3.0,
-                             duringSave ? during[(round / 2) % 4] : "");
-        const std::string key = std::string(duringSave ? "save in " : "random in ") +
+                             duringSave ? during[(round / 4) % 4] : "", bot ? "bot" : "");
+        const std::string key = std::string(bot ? "bot, " : "script, ") +
+                                (duringSave ? "save in " : "random in ") +
                                 (r.lastAction.empty() ? "start-up" : r.lastAction);
         Tally& t = byAction[key];
         t.kills += r.killed ? 1 : 0;
@@ -76,9 +88,9 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("\n%-28s %8s %8s %12s\n", "killed", "kills", "sound", "newer save");
+    std::printf("\n%-36s %8s %8s %12s\n", "killed", "kills", "sound", "newer save");
     for (const auto& [key, t] : byAction) {
-        std::printf("%-28s %8d %8d %12d\n", key.c_str(), t.kills, t.sound, t.unreported);
+        std::printf("%-36s %8d %8d %12d\n", key.c_str(), t.kills, t.sound, t.unreported);
     }
     std::printf("\n%d rounds in %.0f s: %d kills survived with nothing lost, %d with a loss; "
                 "%d saves reported\n",

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,7 +78,14 @@ TEST(Journey, FreshInstallToFirstVictoryAndRestartKeepsEverything) {
     {
         BotHost game({data.path, ""});
         game.keepDataDir();
-        Player player(game);
+        std::vector<Screen> seen; // each screen once, in the order first shown
+        bot::PlayerOptions options;
+        options.onFrame = [&seen](Screen s) {
+            if (seen.empty() || seen.back() != s) {
+                seen.push_back(s);
+            }
+        };
+        Player player(game, options);
         game.step(1);
         EXPECT_EQ(player.screen(), Screen::Opening) << "a fresh install opens with the animation";
 
@@ -94,8 +102,16 @@ TEST(Journey, FreshInstallToFirstVictoryAndRestartKeepsEverything) {
         EXPECT_EQ(stored("continue"), streakDay);
 
         // Level select → armory → the opening story → battle 1-1, won, level complete.
+        seen.clear();
         bot::LevelResult r = player.attempt(1, 1);
         ASSERT_TRUE(r.won) << "frames " << r.frames << " health " << r.health;
+        const Screen path[] = {Screen::LevelSelect, Screen::Armory,        Screen::Story,
+                               Screen::Battle,      Screen::LevelComplete, Screen::LevelSelect};
+        auto at = seen.begin();
+        for (Screen s : path) {
+            at = std::find(at, seen.end(), s);
+            ASSERT_NE(at, seen.end()) << "no " << bot::screenName(s) << " on the way";
+        }
         EXPECT_EQ(r.stars, 3);
         EXPECT_EQ(player.screen(), Screen::LevelSelect);
         EXPECT_EQ(stored("xing1_count"), 3);

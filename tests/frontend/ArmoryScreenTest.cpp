@@ -188,6 +188,43 @@ TEST_F(ArmoryTest, TenPiecesGiveTheSuperGunWithoutCoinsNineDoNot) {
     }
 }
 
+// Loading the game takes any stored mark other than 0 as bought; the armory then offers none
+// of these again.
+TEST_F(ArmoryTest, AnyStoredPurchaseMarkShowsTheGoodsOwnedWithNothingLeftToPay) {
+    const struct {
+        const char* key;
+        int mark;
+        int item; // 0: the super gun
+    } cases[] = {
+        {"NB_QIANG_SUO", 1, 0}, {"NB_QIANG_SUO", 7, 0},  {"DUNPAI_SUO", 1, 3},
+        {"DUNPAI_SUO", -1, 3},  {"FANGDANYI_SUO", 5, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.mark);
+        freshGame();
+        eng::UserDefault::getInstance()->setInteger(c.key, c.mark);
+        eng::UserDefault::getInstance()->flush();
+        killAndRestart();
+        g_GameMoney = 100000;
+        EqutLayer* layer = openPastIntroduction();
+        if (c.item == 0) {
+            ASSERT_EQ(Game_Qiang_Type_Level[8].locked, 0);
+            const EqutLayer::View v = layer->view();
+            EXPECT_FALSE(v.unlockShown);
+            EXPECT_FALSE(v.introShown);
+            EXPECT_EQ(v.piecesShown, 10);
+            continue;
+        }
+        chooseItem(c.item);
+        const EqutLayer::View v = layer->view();
+        EXPECT_FALSE(v.itemLock[c.item]);
+        EXPECT_FALSE(v.buyShown);
+        EXPECT_FALSE(v.priceShown);
+        chooseItem(c.item); // a second tap only chooses it again
+        EXPECT_EQ(g_GameMoney, 100000);
+    }
+}
+
 TEST_F(ArmoryTest, EarlyUnlockOfTheSuperGunThroughTheBoxIsKeptAfterAKill) {
     struct Case {
         int money;

@@ -1,13 +1,14 @@
 // The game played for the kill harness: started on the data folder it is given (what the last
 // killed run left), it plays cycles of the moments that store the game — the daily reward
 // claimed, a battle won, an upgrade or a gun bought in the armory, an achievement reward
-// claimed — through the real screens, until it is killed or has played its cycles. After
-// every frame it reports on standard output, one line per write:
+// claimed — through the real screens, until it is killed or has played its cycles; or, with
+// "bot", the bot plays the whole game on (claiming rewards, shopping and fighting as a player
+// does). After every frame it reports on standard output, one line per write:
 //   "intent TUPLE" when the checked values held in memory changed,
 //   "saved TUPLE"  when the store finished writing a file (TUPLE read back from the disk),
-//   "action NAME"  when an action starts.
+//   "action NAME"  when an action starts (for the bot: when a screen that stores opens).
 //
-// Usage: kill_child DATA_DIR ROUND [CYCLES]   (ROUND picks the day: one daily reward a round)
+// Usage: kill_child DATA_DIR ROUND [bot | CYCLES]   (ROUND picks the day: a reward a round)
 
 #include "app/AppDelegate.h"
 #include "app/DeviceDate.h"
@@ -25,6 +26,8 @@
 #include "engine/UserDefault.h"
 #include "tests/kill/SaveTuple.h"
 #include "tests/support/Headless.h"
+#include "tools/bot/BotHost.h"
+#include "tools/bot/Player.h"
 
 #include <unistd.h>
 
@@ -52,14 +55,12 @@ void report(const std::string& line) {
     [[maybe_unused]] ssize_t n = ::write(1, text.data(), text.size());
 }
 
-class Player {
+/// Reports, after each frame, what the store holds in memory and what it has written.
+class Reporter {
 public:
-    Player(Headless& h, std::string dataDir)
-        : h_(h), file_(std::move(dataDir) + "UserDefault.xml") {}
+    explicit Reporter(const std::string& dataDir) : file_(dataDir + "UserDefault.xml") {}
 
-    /// One frame, then what changed is reported.
-    void frame() {
-        h_.step(1);
+    void afterFrame() {
         eng::UserDefault* store = eng::UserDefault::getInstance();
         std::string now = bulwark::test::saveTuple(
             [store](const std::string& key) { return store->getInteger(key, 0); });
@@ -75,6 +76,62 @@ public:
             std::string error;
             report("saved " + bulwark::test::saveTupleOfFile(text, error));
         }
+    }
+
+private:
+    std::string file_;
+    std::string intent_;
+    std::uint64_t writes_ = 0;
+};
+
+/// The name of the action a screen of the bot's stands for, "" for the others.
+const char* actionOf(bot::Screen s) {
+    switch (s) {
+    case bot::Screen::DailyReward:
+        return "daily-reward";
+    case bot::Screen::LevelComplete:
+        return "battle-won";
+    case bot::Screen::Armory:
+        return "purchase";
+    case bot::Screen::Achievements:
+        return "reward-claim";
+    default:
+        return "";
+    }
+}
+
+int playWithTheBot(const std::string& dataDir) {
+    bot::HostOptions hostOptions;
+    hostOptions.dataDir = dataDir;
+    bot::BotHost host(hostOptions);
+    host.setQuitEndsGame(false);
+    std::printf("tmp \n");
+    std::fflush(stdout);
+    Reporter reporter(dataDir);
+    bot::Screen last = bot::Screen::None;
+    bot::PlayerOptions options;
+    options.onFrame = [&](bot::Screen s) {
+        reporter.afterFrame();
+        if (s != last && *actionOf(s) != 0) {
+            report(std::string("action ") + actionOf(s));
+        }
+        last = s;
+    };
+    bot::Player player(host, options);
+    for (;;) {
+        player.playAll(3, nullptr, nullptr);
+        player.step(); // the whole game is won: it stays where it is
+    }
+}
+
+class Player {
+public:
+    Player(Headless& h, const std::string& dataDir) : h_(h), reporter_(dataDir) {}
+
+    /// One frame, then what changed is reported.
+    void frame() {
+        h_.step(1);
+        reporter_.afterFrame();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -140,9 +197,7 @@ public:
 
 private:
     Headless& h_;
-    std::string file_;
-    std::string intent_;
-    std::uint64_t writes_ = 0;
+    Reporter reporter_;
 };
 
 } // namespace
@@ -157,13 +212,17 @@ int main(int argc, char** argv) {
         dataDir += '/';
     }
     const int round = std::atoi(argv[2]);
-    const int cycles = argc > 3 ? std::atoi(argv[3]) : 1000000;
-    QuietHost host;
-    setHostBridge(&host);
+    const bool withBot = argc > 3 && std::string(argv[3]) == "bot";
+    const int cycles = argc > 3 && !withBot ? std::atoi(argv[3]) : 1000000;
     // A new day every round: the daily reward is there to claim.
     const DeviceDate day{2026 + round / 336, 1 + (round / 28) % 12, 1 + round % 28};
     setDeviceDateOverride(day);
     srand48(round);
+    if (withBot) {
+        return playWithTheBot(dataDir);
+    }
+    QuietHost host;
+    setHostBridge(&host);
     AppDelegate app;
     Headless headless;
     std::printf("tmp %s\n", headless.dataDir().c_str());

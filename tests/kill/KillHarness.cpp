@@ -74,7 +74,7 @@ KillHarness::KillHarness(std::string childProgram, std::string dataDir, std::uin
 }
 
 KillRound KillHarness::runRound(int round, KillMoment moment, double maxSeconds,
-                                const std::string& during) {
+                                const std::string& during, const std::string& childMode) {
     KillRound result;
     result.round = round;
     result.moment = moment;
@@ -90,6 +90,7 @@ KillRound KillHarness::runRound(int round, KillMoment moment, double maxSeconds,
         ::close(fds[0]);
         ::close(fds[1]);
         ::execl(child_.c_str(), child_.c_str(), dataDir_.c_str(), roundText.c_str(),
+                childMode.empty() ? static_cast<char*>(nullptr) : childMode.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }

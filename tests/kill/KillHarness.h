@@ -40,8 +40,9 @@ public:
     /// Plays round `round` and kills it at `moment`: at a random time within `maxSeconds`, or
     /// at the first change of what is stored once action `during` ("daily-reward",
     /// "battle-won", "purchase", "reward-claim"; "" = any) has started, give or take 3 ms.
+    /// `childMode` is passed to the game as its third argument ("bot": the bot plays).
     KillRound runRound(int round, KillMoment moment, double maxSeconds,
-                       const std::string& during = "");
+                       const std::string& during = "", const std::string& childMode = "");
 
 private:
     std::string child_;

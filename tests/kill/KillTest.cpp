@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 namespace {
 
@@ -114,30 +113,32 @@ TEST(KillTest, NothingStoredIsLostWhereverTheGameIsKilled) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dataDir = pattern;
     KillHarness harness(KILL_CHILD, dataDir, 20261224);
+    // The scripted player reaches each kind of save quickly; the bot then plays on from
+    // what the kills left, as a player would.
     struct Plan {
         KillMoment moment;
         const char* during;
+        const char* player;
     };
     const Plan plans[] = {
-        {KillMoment::DuringSave, "daily-reward"},
-        {KillMoment::DuringSave, "battle-won"},
-        {KillMoment::Random, ""},
-        {KillMoment::DuringSave, "purchase"},
-        {KillMoment::DuringSave, "reward-claim"},
-        {KillMoment::Random, ""},
-        {KillMoment::DuringSave, "battle-won"},
-        {KillMoment::DuringSave, ""},
-        {KillMoment::Random, ""},
-        {KillMoment::DuringSave, "daily-reward"},
+        {KillMoment::DuringSave, "daily-reward", ""},
+        {KillMoment::DuringSave, "battle-won", ""},
+        {KillMoment::Random, "", ""},
+        {KillMoment::DuringSave, "purchase", ""},
+        {KillMoment::DuringSave, "reward-claim", ""},
+        {KillMoment::Random, "", ""},
+        {KillMoment::DuringSave, "daily-reward", "bot"},
+        {KillMoment::Random, "", "bot"},
+        {KillMoment::DuringSave, "", "bot"},
+        {KillMoment::Random, "", "bot"},
     };
     int round = 0, saves = 0, killed = 0;
-    std::map<std::string, int> diedIn;
     for (const Plan& plan : plans) {
-        const KillRound r = harness.runRound(round++, plan.moment, 8.0, plan.during);
-        EXPECT_EQ(r.problem, "") << "round " << r.round << ", killed in " << r.lastAction;
+        const KillRound r = harness.runRound(round++, plan.moment, 8.0, plan.during, plan.player);
+        EXPECT_EQ(r.problem, "") << "round " << r.round << " (" << plan.player << "), killed in "
+                                 << r.lastAction;
         saves += r.saves;
         killed += r.killed ? 1 : 0;
-        ++diedIn[r.lastAction];
     }
     EXPECT_EQ(killed, static_cast<int>(std::size(plans))) << "every round ends by the kill";
     EXPECT_GT(saves, 0);

@@ -23,7 +23,12 @@ constexpr float kGroupRadius = 110;  // soldiers this close count as one group
 constexpr int kGroupSize = 3;        // a group worth a grenade
 constexpr int kCrowd = 5;            // enemies on the field worth an air strike
 constexpr float kLowHealth = 0.3f;   // raise the shield below this under fire
+constexpr float kLowArmour = 0.5f;   // below this a reload is covered by the shield
 constexpr int kHiddenPatience = 120; // frames without a target before flushing one out
+// Soldiers behind cover that shots cannot break are reached only by grenades and air
+// strikes: these many of each are kept for them.
+constexpr int kGrenadesKept = 2;
+constexpr int kAirKept = 1;
 
 eng::Vec2 bodyCentre(const FieldObject& o) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -125,7 +130,7 @@ void Fighter::decide(const BattleView& v) {
         return;
     }
     if (h.shieldUp) {
-        if (frame_ >= shieldUntil_) {
+        if (frame_ >= shieldUntil_ && !h.reloading) {
             tapButton(v.shieldButton());
         } else {
             holdFire();
@@ -180,7 +185,7 @@ bool Fighter::tryAirSupport(const BattleView& v) {
     for (const FieldObject& o : v.objects()) {
         boss = boss || o.isBoss();
     }
-    if (!boss && h.enemiesOnField < kCrowd) {
+    if (!boss && (h.enemiesOnField < kCrowd || h.airSupport <= kAirKept)) {
         return false;
     }
     tapButton(v.airButton());
@@ -191,7 +196,7 @@ bool Fighter::tryAirSupport(const BattleView& v) {
 
 bool Fighter::tryGrenade(const BattleView& v) {
     const HudView& h = v.hud();
-    if (h.grenades < 1 || frame_ - lastGrenade_ < kGrenadeGap) {
+    if (h.grenades <= kGrenadesKept || frame_ - lastGrenade_ < kGrenadeGap) {
         return false;
     }
     std::vector<eng::Vec2> soldiers;
@@ -270,7 +275,17 @@ bool Fighter::tryShield(const BattleView& v) {
     const HudView& h = v.hud();
     const bool usable =
         h.hasShieldButton && (g_GameDunOpen == 1 || (g_GameLevel == 0 && g_GameSmlLevel == 1));
-    if (!usable || h.health >= kLowHealth) {
+    if (!usable) {
+        return false;
+    }
+    // A reload leaves the gun silent anyway: without armour left, the shield covers it.
+    if (h.reloading && h.armour < kLowArmour && h.enemiesOnField > 0) {
+        tapButton(v.shieldButton());
+        shieldUntil_ = frame_ + kShieldFrames / 2;
+        ++stats_.shields;
+        return true;
+    }
+    if (h.health >= kLowHealth) {
         return false;
     }
     bool incoming = false;

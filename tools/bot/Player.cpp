@@ -218,11 +218,12 @@ bool Player::shopStep(EqutLayer* armory, int* failures) {
     bool buy = false;
     int next = 0;
     for (int n : kGunLadder) {
-        if (!owned(n)) {
-            next = n;
+        if (!owned(n) && n - 1 > Fighter::preferredGun()) {
+            next = n; // the next gun better than the one the bot fights with
             break;
         }
     }
+    const int shieldPrice = level_money[armory::itemRow(armory::kShield).priceCell];
     if (next != 0 && money >= gunPrice(next)) {
         wantGun = next;
         buy = true;
@@ -236,6 +237,19 @@ bool Player::shopStep(EqutLayer* armory, int* failures) {
         }
         note("body armour bought");
         if (FANGDANYI_SUO == 0) {
+            ++*failures;
+        }
+        return true;
+    } else if (FANGDANYI_SUO != 0 && DUNPAI_SUO == 0 && money >= shieldPrice &&
+               (next == 0 || next >= 7)) {
+        eng::Vec2 at = armory->itemButtonCentre(armory::kShield);
+        const int tries = v.selectedItem == armory::kShield ? 1 : 2;
+        for (int i = 0; i < tries; ++i) {
+            tap(at); // choose, then buy
+            wait(25);
+        }
+        note("shield bought");
+        if (DUNPAI_SUO == 0) {
             ++*failures;
         }
         return true;
@@ -433,13 +447,15 @@ LevelResult Player::attempt(int scene, int level) {
             if (frames_ - battleStart > options_.battleFrameLimit) {
                 note("battle abandoned: out of frames");
                 if (options_.log) {
-                    const BattleView view = BattleView::read(); // alive for the loop
-                    for (const FieldObject& o : view.objects()) {
+                    const BattleView left = BattleView::read();
+                    for (const FieldObject& o : left.objects()) {
                         *options_.log << "    kind " << o.kind << " hp " << o.hp << " at "
-                                      << o.position.x << "," << o.position.y << " zone0 "
-                                      << o.zones[0].origin.x << "," << o.zones[0].origin.y << " "
-                                      << o.zones[0].size.width << "x" << o.zones[0].size.height
-                                      << "\n";
+                                      << o.position.x << "," << o.position.y << " zones";
+                        for (const eng::Rect& z : o.zones) {
+                            *options_.log << " (" << z.origin.x << "," << z.origin.y << " "
+                                          << z.size.width << "x" << z.size.height << ")";
+                        }
+                        *options_.log << "\n";
                     }
                 }
                 abandon = true;
@@ -512,6 +528,13 @@ LevelResult Player::attempt(int scene, int level) {
         r.stuck = true;
     }
     r.coins = g_GameMoney;
+    if (options_.log && reachedBattle) {
+        const FightStats& f = fighter_.stats();
+        *options_.log << "[" << host_.frames() << "]   fight: " << f.shots << " trigger pulls, "
+                      << f.grenades << " grenades, " << f.airCalls << " air strikes, " << f.shields
+                      << " shields, " << f.reloads << " reloads, " << f.gunChanges
+                      << " gun changes, " << f.gifts << " gifts\n";
+    }
     return r;
 }
 

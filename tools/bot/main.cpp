@@ -3,7 +3,8 @@
 //   bulwark_bot --all [--tries N]            every level in order from a fresh game
 //   bulwark_bot --level S-L [--tries N]      one level (earlier ones are played first)
 //   options: --data-dir DIR (keep the saves there), --content DIR, --verbose,
-//            --screenshots DIR [--every N] (a picture every N frames, default 300)
+//            --screenshots DIR [--every N] (a picture every N frames, default 300),
+//            --battle-limit S (seconds of battle before an attempt counts as stuck)
 
 #include "tools/bot/BotHost.h"
 #include "tools/bot/LevelResult.h"
@@ -19,7 +20,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: bulwark_bot (--all | --level S-L) [--tries N] [--data-dir DIR]"
-                         " [--content DIR] [--verbose] [--screenshots DIR [--every N]]\n");
+                         " [--content DIR] [--verbose] [--screenshots DIR [--every N]]"
+                         " [--battle-limit S]\n");
     return 2;
 }
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     bot::HostOptions host;
     std::string shots;
     int every = 300;
+    long battleLimit = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char*& out) {
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
             if (tries < 1) {
                 return usage();
             }
+        } else if (a == "--battle-limit" && value(v)) {
+            battleLimit = std::atol(v);
         } else if (a == "--screenshots" && value(v)) {
             shots = v;
         } else if (a == "--every" && value(v)) {
@@ -80,6 +85,9 @@ int main(int argc, char** argv) {
         bot::PlayerOptions options;
         if (verbose) {
             options.log = &std::cerr;
+        }
+        if (battleLimit > 0) {
+            options.battleFrameLimit = battleLimit * 60;
         }
         if (!shots.empty() && every > 0) {
             options.onFrame = [&game, &shots, every](bot::Screen s) {
