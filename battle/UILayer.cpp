@@ -204,6 +204,13 @@ public:
     }
 };
 
+/// A gun's buy prompt is open. The flag alone can outlive its box (a box that closes without
+/// an answer, when the battle is left for the main menu, or one that could not be shown),
+/// which would keep every later gun list from taking a gun or closing; so a box must exist too.
+bool gunBuyPromptOpen() {
+    return g_bIsUiBuyWq != 0 && g_creatTostData != 0;
+}
+
 int nonNegative(int v) {
     return v < 0 ? 0 : v;
 }
@@ -690,7 +697,7 @@ void UILayer::uiPauseGame(eng::Object* sender) {
 }
 
 void UILayer::onUiGun(eng::Object* sender) {
-    if (g_bIsUiBuyWq != 0) {
+    if (gunBuyPromptOpen()) {
         return;
     }
     auto* item = dynamic_cast<eng::Node*>(sender);
@@ -711,7 +718,7 @@ void UILayer::onUiGun(eng::Object* sender) {
 
 void UILayer::onExitGunBG(eng::Object* sender) {
     (void)sender;
-    if (g_bIsUiBuyWq != 0) {
+    if (gunBuyPromptOpen()) {
         return;
     }
     resumeGameLayer();

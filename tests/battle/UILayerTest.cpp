@@ -457,4 +457,35 @@ TEST_F(UILayerTest, GiftsAreStoredTheMomentTheyAreGiven) {
     EXPECT_EQ(storedAfterRestart("g_GameMoney"), money + 50000 + 100);
 }
 
+TEST_F(UILayerTest, AGunPromptLeftForTheMainMenuDoesNotLockTheNextGunList) {
+    Game_Qiang_Type_Level[3].locked = 0;
+    Game_Qiang_Type_Level[5].locked = 1;
+    open(1, 1);
+    headless.step();
+    headless.tap(kGunButton);
+    headless.step(15);
+    headless.tap(gunInList(5));
+    ASSERT_NE(toast(), nullptr);
+    // The back key's pause screen, then the main menu: the box goes without an answer.
+    scene()->addChild(createPauseScreen(), 2000, 2000);
+    headless.step(2);
+    headless.tap(650, 170);
+    headless.step(2);
+
+    open(1, 1);
+    headless.step();
+    headless.tap(kGunButton);
+    headless.step(15);
+    ASSERT_TRUE(hud()->isGunListOpen());
+    headless.tap(700, 300); // the catcher beside the list closes it
+    EXPECT_FALSE(battlePaused());
+    headless.step(15);
+    EXPECT_FALSE(hud()->isGunListOpen());
+    headless.tap(kGunButton);
+    headless.step(15);
+    headless.tap(gunInList(3));
+    EXPECT_EQ(layer()->currentGun, 3);
+    EXPECT_FALSE(battlePaused());
+}
+
 } // namespace
