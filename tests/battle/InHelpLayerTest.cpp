@@ -182,4 +182,22 @@ TEST_F(InHelpLayerTest, FifthLevelGiftLeadsToTheBuyPromptForGunFive) {
     EXPECT_FALSE(battlePaused());
 }
 
+TEST_F(InHelpLayerTest, TheGuideNeverCoversTheSpotToTap) {
+    open(1, 1);
+    headless.step();
+    for (int p = 0; p < kHelpPages; ++p) {
+        SCOPED_TRACE(p);
+        eng::Layer* shown = createInBattleHelp(p);
+        scene()->addChild(shown);
+        headless.step();
+        bool hasText = false;
+        const eng::Sprite* guide = guideOf(page(), &hasText);
+        ASSERT_NE(guide, nullptr);
+        EXPECT_FALSE(guide->getBoundingBox().containsPoint(InHelpLayer::spotOf(p)));
+        EXPECT_EQ(guide->isFlipX(), guide->getAnchorPoint().x == 0.0f); // mirrored on the left
+        shown->removeFromParent();
+        resumeGameLayer();
+    }
+}
+
 } // namespace
