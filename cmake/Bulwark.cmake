@@ -4,15 +4,24 @@
 if(BULWARK_SANITIZE)
     file(READ ${CMAKE_SOURCE_DIR}/tests/lsan.supp BULWARK_LSAN_SUPPRESSIONS)
     set(BULWARK_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/generated/SanitizerDefaults.cpp)
+    set(BULWARK_ASAN_DEFAULTS "detect_leaks=1:strict_string_checks=1")
+    set(BULWARK_LSAN_EXTRA "")
     configure_file(${CMAKE_SOURCE_DIR}/cmake/SanitizerDefaults.cpp.in ${BULWARK_SANITIZER_DEFAULTS}
         @ONLY)
+    # A program that runs a JVM: the JVM handles SIGSEGV itself (implicit null checks), and
+    # what it keeps until exit is not ours to report.
+    set(BULWARK_JVM_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/generated/JvmSanitizerDefaults.cpp)
+    set(BULWARK_ASAN_DEFAULTS
+        "detect_leaks=1:strict_string_checks=1:handle_segv=0:allow_user_segv_handler=1")
+    set(BULWARK_LSAN_EXTRA "\nleak:libjvm.so\nleak:libjava.so\nleak:libjli.so\n")
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/SanitizerDefaults.cpp.in
+        ${BULWARK_JVM_SANITIZER_DEFAULTS} @ONLY)
 endif()
 
 # Warnings, and the sanitizers of the test tree. Tools that run at build time (the content
-# generator) pass NO_SANITIZE so that they stay fast; a program that defines the sanitizer
-# defaults itself passes OWN_SANITIZER_DEFAULTS.
+# generator) pass NO_SANITIZE so that they stay fast; a program that starts a JVM passes JVM.
 function(bulwark_target_options target)
-    cmake_parse_arguments(ARG "NO_SANITIZE;OWN_SANITIZER_DEFAULTS" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "NO_SANITIZE;JVM" "" "" ${ARGN})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         # create(args...) calls init(args...): nodes overload Node::init() on purpose.
@@ -26,7 +35,9 @@ function(bulwark_target_options target)
             -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
         get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE" AND NOT ARG_OWN_SANITIZER_DEFAULTS)
+        if(type STREQUAL "EXECUTABLE" AND ARG_JVM)
+            target_sources(${target} PRIVATE ${BULWARK_JVM_SANITIZER_DEFAULTS})
+        elseif(type STREQUAL "EXECUTABLE")
             target_sources(${target} PRIVATE ${BULWARK_SANITIZER_DEFAULTS})
         endif()
     endif()

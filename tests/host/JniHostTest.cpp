@@ -2,8 +2,9 @@
 // methods by name and signature, and the host's exitApp ends the game's loop.
 //
 // The JVM runs inside this (sanitized) process. It handles SIGSEGV itself (implicit null
-// checks), so ASan must let it install that handler; what the JVM allocates and keeps until
-// exit is not ours to report.
+// checks), so ASan must let it install that handler, and what the JVM allocates and keeps
+// until exit is not ours to report: the build gives this program the JVM sanitizer defaults
+// (cmake/Bulwark.cmake).
 
 #include "host/jni/JniHost.h"
 #include "app/HostBridge.h"
@@ -26,13 +27,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\n";
-}
 
 namespace {
 
