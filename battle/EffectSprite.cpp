@@ -91,7 +91,10 @@ std::string formatted(const char* format, int n) {
 }
 
 eng::Vec2 randomPointAround(const eng::Vec2& c) {
-    return eng::Vec2(getRandFloat(c.x - 180, c.x + 180), getRandFloat(c.y - 1, c.y - 70));
+    // Drawn x first, then y (the order of a constructor's arguments is unspecified).
+    const float x = getRandFloat(c.x - 180, c.x + 180);
+    const float y = getRandFloat(c.y - 1, c.y - 70);
+    return eng::Vec2(x, y);
 }
 
 } // namespace
@@ -543,8 +546,9 @@ void EffectSprite::landParatroopers(GameLayer* layer) {
     const eng::Vec2 landing = getPosition();
     for (int i = 0; i < kParatroopers; ++i) {
         if (GameSumNpc > 0) {
-            if (Enemy* soldier = Enemy::createEnemy(layer->getRandNPC_ID(),
-                                                    randomPointAround(landing), 0.8f, 0)) {
+            const int soldierClass = layer->getRandNPC_ID();
+            if (Enemy* soldier =
+                    Enemy::createEnemy(soldierClass, randomPointAround(landing), 0.8f, 0)) {
                 layer->addEnemy(soldier);
             }
         }

@@ -424,6 +424,9 @@ void GameLayer::InCreatHelp(int step, int delay) {
     g_nHelpID = step;
 }
 
+// The gun that the fifth level's tutorial pages offer.
+constexpr int kFifthLevelGiftGun = 5;
+
 void GameLayer::InEndHelp() {
     UILayer* ui = hud();
     switch (g_nHelpID) {
@@ -477,8 +480,22 @@ void GameLayer::InEndHelp() {
         }
         break;
     case 11:
+        if (Game_Qiang_Type_Level[kFifthLevelGiftGun].locked == 0) {
+            // Already owned (bought in the armory): take it as a tap in the list would, and
+            // never ask coins for it again.
+            resumeGameLayer();
+            currentGun = kFifthLevelGiftGun;
+            if (weapon->sprite != nullptr) {
+                weapon->sprite->SetAction(2 * kFifthLevelGiftGun);
+            }
+            if (ui) {
+                ui->closeGunList();
+                ui->showGunIcon(kFifthLevelGiftGun);
+            }
+            break;
+        }
         if (eng::Scene* scene = battleScene()) {
-            creatToast(scene, "Cost 50000 coins to buy this weapon?", 5);
+            creatToast(scene, "Cost 50000 coins to buy this weapon?", kFifthLevelGiftGun);
         }
         g_bIsUiBuyWq = 1;
         break;

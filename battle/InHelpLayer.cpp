@@ -61,9 +61,11 @@ bool isPage(int page) {
     return page >= 0 && page < kHelpPages;
 }
 
-// Pages whose spot lies on the left show the guide on the right.
+// Pages whose spot lies on the left (the gun button, the open gun list) show the guide on the
+// right, so that it does not cover what the page asks the player to tap.
 bool guideOnTheRight(int page) {
-    return page == 4 || page == 8 || page == 9;
+    return page == 4 || page == 8 || page == 9 || page == kGiftPageGunButton ||
+           page == kGiftPageGun;
 }
 
 GameLayer* battleLayer() {

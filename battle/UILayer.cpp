@@ -185,6 +185,32 @@ void setToggle(eng::MenuItemToggle* t, unsigned index) {
     }
 }
 
+/// The HUD's menus take no touch while a confirmation box is open: the box is modal, so the
+/// touch goes on to it (it swallows every touch beside its own buttons) and nothing under it
+/// changes while the player answers.
+class HudMenu : public eng::Menu {
+public:
+    static HudMenu* createWithArray(const std::vector<eng::MenuItem*>& items) {
+        auto* menu = new HudMenu();
+        if (!menu->initWithItems(items)) {
+            delete menu;
+            return nullptr;
+        }
+        menu->autorelease();
+        return menu;
+    }
+    bool touchBegan(eng::Touch* touch) override {
+        return g_creatTostData == 0 && eng::Menu::touchBegan(touch);
+    }
+};
+
+/// A gun's buy prompt is open. The flag alone can outlive its box (a box that closes without
+/// an answer, when the battle is left for the main menu, or one that could not be shown),
+/// which would keep every later gun list from taking a gun or closing; so a box must exist too.
+bool gunBuyPromptOpen() {
+    return g_bIsUiBuyWq != 0 && g_creatTostData != 0;
+}
+
 int nonNegative(int v) {
     return v < 0 ? 0 : v;
 }
@@ -344,7 +370,7 @@ void UILayer::buildButtons() {
         items.push_back(dunToggle);
     }
     items.push_back(giftToggle);
-    eng::Menu* menu = eng::Menu::createWithArray(items);
+    eng::Menu* menu = HudMenu::createWithArray(items);
     menu->setPosition(eng::Vec2(0, 0));
     addChild(menu);
 }
@@ -363,8 +389,8 @@ void UILayer::buildGunList() {
     gunListPanel->setScale(0);
     addChild(gunListPanel);
 
-    eng::Menu* catcher =
-        eng::Menu::create({battleScreenCatcher(eng::menuCallback(this, &UILayer::onExitGunBG))});
+    eng::Menu* catcher = HudMenu::createWithArray(
+        {battleScreenCatcher(eng::menuCallback(this, &UILayer::onExitGunBG))});
     catcher->setPosition(eng::Vec2(0, 0));
     gunListPanel->addChild(catcher);
 
@@ -392,7 +418,7 @@ void UILayer::buildGunList() {
         gunButtons[i] = item;
         guns.push_back(item);
     }
-    gunMenu = eng::Menu::createWithArray(guns);
+    gunMenu = HudMenu::createWithArray(guns);
     gunMenu->setPosition(eng::Vec2(30, 90));
     gunListPanel->addChild(gunMenu);
 
@@ -478,7 +504,9 @@ void UILayer::stepFifthLevelGift() {
         g_GameMoney > INT32_MAX - kFifthLevelGift ? INT32_MAX : g_GameMoney + kFifthLevelGift;
     pauseGameLayer();
     g_IsNoInFive = 1;
-    eng::UserDefault::getInstance()->setInteger("g_IsNoInFive", 1);
+    // The flag and the coins are stored and flushed together: a flag stored without the coins
+    // would lose the gift for good if the game ended before the next save.
+    g_saveData();
     if (eng::Scene* scene = battleScene()) {
         if (eng::Layer* page = createInBattleHelp(10)) {
             scene->addChild(page);
@@ -669,7 +697,7 @@ void UILayer::uiPauseGame(eng::Object* sender) {
 }
 
 void UILayer::onUiGun(eng::Object* sender) {
-    if (g_bIsUiBuyWq != 0) {
+    if (gunBuyPromptOpen()) {
         return;
     }
     auto* item = dynamic_cast<eng::Node*>(sender);
@@ -690,7 +718,7 @@ void UILayer::onUiGun(eng::Object* sender) {
 
 void UILayer::onExitGunBG(eng::Object* sender) {
     (void)sender;
-    if (g_bIsUiBuyWq != 0) {
+    if (gunBuyPromptOpen()) {
         return;
     }
     resumeGameLayer();

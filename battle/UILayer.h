@@ -7,7 +7,8 @@
 // Stores itself in `Global::uiLayer`; reaches the battle only through `Global::gameLayer`
 // and `Global::gameScene`. Reads and writes the battle globals of app/GameData.h and the
 // stored keys "FANGDANYI_SUO" and "g_IsNoInFive". Its per-frame step keeps running while the
-// battle is paused (not while the director is paused).
+// battle is paused (not while the director is paused). Its buttons take no touch while a
+// confirmation box is open.
 
 #include "engine/Layer.h"
 

@@ -11,6 +11,13 @@ namespace eng {
 namespace {
 
 KeyFocus* g_keyFocus = nullptr;
+InputRouter::Observer g_observer;
+
+void observe(InputEvent::Type type, int id, const Vec2& design) {
+    if (g_observer) {
+        g_observer(type, id, design);
+    }
+}
 
 TouchDispatcher* touches() {
     return Director::getInstance()->getTouchDispatcher();
@@ -23,7 +30,9 @@ Vec2 toDesign(const InputRouter::Finger& finger) {
 } // namespace
 
 void InputRouter::touchBegan(const Finger& finger) {
-    touches()->touchBegan(finger.id, toDesign(finger));
+    const Vec2 p = toDesign(finger);
+    observe(InputEvent::Type::TouchBegan, finger.id, p);
+    touches()->touchBegan(finger.id, p);
 }
 
 void InputRouter::touchesMoved(const std::vector<Finger>& fingers) {
@@ -31,17 +40,22 @@ void InputRouter::touchesMoved(const std::vector<Finger>& fingers) {
     moves.reserve(fingers.size());
     for (const Finger& finger : fingers) {
         moves.emplace_back(finger.id, toDesign(finger));
+        observe(InputEvent::Type::TouchMoved, finger.id, moves.back().second);
     }
     touches()->touchesMoved(moves);
 }
 
 void InputRouter::touchEnded(const Finger& finger) {
-    touches()->touchEnded(finger.id, toDesign(finger));
+    const Vec2 p = toDesign(finger);
+    observe(InputEvent::Type::TouchEnded, finger.id, p);
+    touches()->touchEnded(finger.id, p);
 }
 
 void InputRouter::touchesCancelled(const std::vector<Finger>& fingers) {
     for (const Finger& finger : fingers) {
-        touches()->touchCancelled(finger.id, toDesign(finger));
+        const Vec2 p = toDesign(finger);
+        observe(InputEvent::Type::TouchCancelled, finger.id, p);
+        touches()->touchCancelled(finger.id, p);
     }
 }
 
@@ -58,6 +72,7 @@ void InputRouter::menuKey() {
 }
 
 void InputRouter::key(InputEvent::Type key) {
+    observe(key, 0, Vec2());
     if (g_keyFocus) {
         g_keyFocus->keyPressed(key);
         return;
@@ -75,6 +90,10 @@ void InputRouter::setKeyFocus(KeyFocus* focus) {
 
 KeyFocus* InputRouter::keyFocus() {
     return g_keyFocus;
+}
+
+void InputRouter::setObserver(Observer observer) {
+    g_observer = std::move(observer);
 }
 
 void InputRouter::route(const std::vector<InputEvent>& events,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Geometry.h"
 #include "engine/backend/InputEvent.h"
 
 #include <functional>
@@ -51,6 +52,12 @@ public:
     static void setKeyFocus(KeyFocus* focus);
     /// The key focus, or null.
     static KeyFocus* keyFocus();
+
+    /// Sees every touch (in design space) and key the router takes, before it is handed on
+    /// (an input recorder).
+    using Observer = std::function<void(InputEvent::Type type, int id, const Vec2& design)>;
+    /// Sets the observer (an empty one removes it).
+    static void setObserver(Observer observer);
 
     /// Routes the touch and key events of one poll in order; moves of different fingers that
     /// follow each other form one set (a window reports one event per finger). Every other

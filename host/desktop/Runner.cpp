@@ -123,13 +123,32 @@ void handleWindowEvent(const eng::InputEvent& e, eng::Application& app, eng::sdl
     }
 }
 
-// The input of one poll, as a recording keeps it: design-space points, before frame `frame`.
+// The life-cycle input of one poll, as a recording keeps it (touches and keys are recorded
+// by the input router's observer as they are routed).
 void recordPoll(const std::vector<eng::InputEvent>& events, int frame, ReplaySession& session) {
-    eng::Director* director = eng::Director::getInstance();
+    using T = eng::InputEvent::Type;
     for (const eng::InputEvent& e : events) {
-        session.record({frame, e.type, e.id, director->convertToGL({e.x, e.y})});
+        if (e.type == T::EnterBackground || e.type == T::EnterForeground || e.type == T::Quit) {
+            session.record({frame, e.type, e.id, {}});
+        }
     }
 }
+
+/// Records what the input router takes while it lives, on the frame `frame` counts.
+class RouterRecording {
+public:
+    RouterRecording(ReplaySession& session, const int& frame) {
+        if (session.recording()) {
+            eng::InputRouter::setObserver(
+                [&session, &frame](eng::InputEvent::Type type, int id, const eng::Vec2& p) {
+                    session.record({frame, type, id, p});
+                });
+        }
+    }
+    ~RouterRecording() { eng::InputRouter::setObserver({}); }
+    RouterRecording(const RouterRecording&) = delete;
+    RouterRecording& operator=(const RouterRecording&) = delete;
+};
 
 int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
                 ReplaySession& session) {
@@ -160,6 +179,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
     std::vector<eng::InputEvent> events;
     bool background = false;
     int frames = 0;
+    RouterRecording recording(session, frames);
     while (!director->hasEnded()) {
         double start = eng::sdl::nowSeconds();
         events.clear();
@@ -207,6 +227,7 @@ int runReplayFrames(eng::Application& app, ReplaySession& session, int total) {
     eng::Director* director = eng::Director::getInstance();
     bool background = false;
     int frame = 0;
+    RouterRecording recording(session, frame);
     std::vector<eng::InputEvent> events;
     while (frame < total && !director->hasEnded() && !stopRequested()) {
         events.clear();

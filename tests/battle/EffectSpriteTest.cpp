@@ -7,6 +7,8 @@
 #include "tests/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <functional>
+
 namespace {
 
 using bulwark::test::BattleTest;
@@ -222,6 +224,52 @@ TEST_F(EffectSpriteTest, DebrisBouncesFiveTimesThenRests) {
     headless.step(21);
     EXPECT_EQ(piece->getParent(), nullptr);
     EXPECT_EQ(piece->restFrames, 20);
+}
+
+TEST_F(EffectSpriteTest, WhatThePlayerEarnsIsStoredAtOnce) {
+    openQuiet();
+    g_GameCarom = 9;
+    NbQiang_sui[6] = 0;
+    const int32_t money = g_GameMoney;
+    const int32_t grenades = g_GameLeiPack;
+    struct Case {
+        const char* earned;
+        std::function<void()> earn;
+        const char* key;
+        int stored;
+    };
+    const Case cases[] = {
+        {"the tenth combo",
+         [this] {
+             add(28, {580, 390});
+         },
+         "g_GameMoney", money + 100},
+        {"a soldier's coins",
+         [this] {
+             add(29, {300, 300}, 0.7f, 3);
+         },
+         "g_GameMoney", money + 100 + 30},
+        {"a grenade",
+         [this] {
+             layer()->addChild(
+                 EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 11, {300, 200}, 0, 0));
+         },
+         "g_GameLeiPack", grenades + 1},
+        {"a super-gun piece",
+         [this] {
+             layer()->addChild(
+                 EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 6, {300, 200}, 0, 0));
+         },
+         "NbQiang_sui6", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.earned);
+        c.earn();
+        // A new start of the game reads only what was flushed.
+        eng::UserDefault::getInstance()->waitForWriter();
+        eng::UserDefault::destroyInstance();
+        EXPECT_EQ(eng::UserDefault::getInstance()->getInteger(c.key), c.stored);
+    }
 }
 
 } // namespace

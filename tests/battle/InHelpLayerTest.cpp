@@ -182,4 +182,46 @@ TEST_F(InHelpLayerTest, FifthLevelGiftLeadsToTheBuyPromptForGunFive) {
     EXPECT_FALSE(battlePaused());
 }
 
+// With gun 5 already owned, the gift's last page hands it over instead of selling it again.
+TEST_F(InHelpLayerTest, FifthLevelGiftNeverSellsAGunAlreadyOwned) {
+    g_IsNoInFive = 0;
+    eng::UserDefault::getInstance()->setInteger("g_IsNoInFive", 0);
+    Game_Qiang_Type_Level[5].locked = 0;
+    open(1, 4);
+    headless.step();
+    ASSERT_NE(page(), nullptr);
+    headless.tap(InHelpLayer::spotOf(10));
+    headless.step(15);
+    ASSERT_EQ(g_nHelpID, 11);
+    const int32_t money = g_GameMoney;
+    headless.tap(InHelpLayer::spotOf(11));
+    headless.step(15);
+    for (eng::Node* child : scene()->getChildren()) {
+        EXPECT_EQ(dynamic_cast<CToastLayer*>(child), nullptr) << "no buy prompt";
+    }
+    EXPECT_EQ(g_bIsUiBuyWq, 0);
+    EXPECT_EQ(g_GameMoney, money);
+    EXPECT_EQ(layer()->currentGun, 5);
+    EXPECT_FALSE(hud()->isGunListOpen());
+    EXPECT_FALSE(battlePaused());
+}
+
+TEST_F(InHelpLayerTest, TheGuideNeverCoversTheSpotToTap) {
+    open(1, 1);
+    headless.step();
+    for (int p = 0; p < kHelpPages; ++p) {
+        SCOPED_TRACE(p);
+        eng::Layer* shown = createInBattleHelp(p);
+        scene()->addChild(shown);
+        headless.step();
+        bool hasText = false;
+        const eng::Sprite* guide = guideOf(page(), &hasText);
+        ASSERT_NE(guide, nullptr);
+        EXPECT_FALSE(guide->getBoundingBox().containsPoint(InHelpLayer::spotOf(p)));
+        EXPECT_EQ(guide->isFlipX(), guide->getAnchorPoint().x == 0.0f); // mirrored on the left
+        shown->removeFromParent();
+        resumeGameLayer();
+    }
+}
+
 } // namespace

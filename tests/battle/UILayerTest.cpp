@@ -12,6 +12,7 @@
 #include "tests/battle/BattleFixture.h"
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -49,6 +50,17 @@ protected:
             }
         }
         return nullptr;
+    }
+    /// As on a new installation (earlier tests in this process may have given it).
+    static void fifthLevelGiftNotGivenYet() {
+        g_IsNoInFive = 0;
+        eng::UserDefault::getInstance()->setInteger("g_IsNoInFive", 0);
+    }
+    /// A stored integer as a new start of the game would read it (values not flushed are lost).
+    static int storedAfterRestart(const char* key) {
+        eng::UserDefault::getInstance()->waitForWriter();
+        eng::UserDefault::destroyInstance();
+        return eng::UserDefault::getInstance()->getInteger(key);
     }
     /// The not-enough-coins pop-up on the battle scene.
     bool popupShown() const {
@@ -359,6 +371,7 @@ TEST_F(UILayerTest, ComboLabelAndAirSupportPulse) {
 }
 
 TEST_F(UILayerTest, FirstPlayOfAFifthLevelGivesCoinsOnce) {
+    fifthLevelGiftNotGivenYet();
     const int32_t money = g_GameMoney;
     open(1, 4);
     headless.step();
@@ -373,6 +386,106 @@ TEST_F(UILayerTest, FirstPlayOfAFifthLevelGivesCoinsOnce) {
     headless.step(5);
     EXPECT_EQ(g_GameMoney, money + 50000);
     EXPECT_FALSE(overlayShown());
+}
+
+TEST_F(UILayerTest, HudButtonsDoNothingWhileTheShieldPromptIsOpen) {
+    g_GameDunOpen = 0;
+    g_GameTimeGet = 0;
+    g_GameLeiPack = 3;
+    g_GameKxPack = 2;
+    open(1, 1);
+    headless.step();
+    layer()->loadedRounds[0] = 2;
+    headless.tap(kShield);
+    ASSERT_NE(toast(), nullptr);
+    headless.step(15);
+    const int32_t money = g_GameMoney;
+    struct Case {
+        const char* button;
+        eng::Vec2 at;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"gun", kGunButton, [this] { return !hud()->isGunListOpen(); }},
+        {"reload", eng::Vec2(750, 135), [] { return blockData == 0; }},
+        {"grenade", kGrenade,
+         [this] { return GameLeiFire == 0 && hud()->leiToggle->getSelectedIndex() == 0; }},
+        {"gift", kGift,
+         [this, money] {
+             return g_GameMoney == money && hud()->giftToggle->getSelectedIndex() == 1;
+         }},
+        {"air support", kAirSupport, [] { return g_GameKxPack == 2; }},
+        {"pause", eng::Vec2(760, 445), [] { return CanvasIndex == 20; }},
+        {"shield", kShield, [] { return GameonDun == 0 && g_nTostID == kShieldToast; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        headless.tap(c.at);
+        headless.step(15);
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_NE(toast(), nullptr);
+        EXPECT_TRUE(battlePaused());
+    }
+    // Once answered the buttons work again.
+    headless.tap(kToastNo);
+    EXPECT_EQ(toast(), nullptr);
+    headless.tap(kAirSupport);
+    EXPECT_EQ(g_GameKxPack, 1);
+    headless.tap(kGift);
+    EXPECT_EQ(g_GameMoney, money + 100);
+}
+
+TEST_F(UILayerTest, GiftsAreStoredTheMomentTheyAreGiven) {
+    g_GameTimeGet = 0;
+    g_GameTimeSum = 0;
+    fifthLevelGiftNotGivenYet();
+    const int32_t money = g_GameMoney;
+    open(1, 4); // the first fifth level: its gift comes with the first frame
+    EXPECT_EQ(storedAfterRestart("g_GameMoney"), money + 50000);
+    EXPECT_EQ(storedAfterRestart("g_IsNoInFive"), 1);
+
+    // Through the gift's pages to the offer of gun 5, which the player declines.
+    headless.tap(75, 110);
+    headless.step(15);
+    headless.tap(210, 245);
+    headless.step(15);
+    headless.tap(kToastNo);
+    hud()->onExitGunBG(nullptr);
+    headless.step(15);
+    headless.tap(kGift);
+    EXPECT_EQ(g_GameMoney, money + 50000 + 100);
+    EXPECT_EQ(storedAfterRestart("g_GameMoney"), money + 50000 + 100);
+}
+
+TEST_F(UILayerTest, AGunPromptLeftForTheMainMenuDoesNotLockTheNextGunList) {
+    Game_Qiang_Type_Level[3].locked = 0;
+    Game_Qiang_Type_Level[5].locked = 1;
+    open(1, 1);
+    headless.step();
+    headless.tap(kGunButton);
+    headless.step(15);
+    headless.tap(gunInList(5));
+    ASSERT_NE(toast(), nullptr);
+    // The back key's pause screen, then the main menu: the box goes without an answer.
+    scene()->addChild(createPauseScreen(), 2000, 2000);
+    headless.step(2);
+    headless.tap(650, 170);
+    headless.step(2);
+
+    open(1, 1);
+    headless.step();
+    headless.tap(kGunButton);
+    headless.step(15);
+    ASSERT_TRUE(hud()->isGunListOpen());
+    headless.tap(700, 300); // the catcher beside the list closes it
+    EXPECT_FALSE(battlePaused());
+    headless.step(15);
+    EXPECT_FALSE(hud()->isGunListOpen());
+    headless.tap(kGunButton);
+    headless.step(15);
+    headless.tap(gunInList(3));
+    EXPECT_EQ(layer()->currentGun, 3);
+    EXPECT_FALSE(battlePaused());
 }
 
 } // namespace

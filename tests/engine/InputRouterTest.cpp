@@ -96,10 +96,15 @@ TEST_F(InputRouterTest, OnePollMovesFingersAsSetsAndPassesWindowEventsOn) {
 TEST_F(InputRouterTest, HeadlessFixtureInputGoesThroughTheMapping) {
     headless_.touchDown({100, 50}, 4);
     headless_.touchMove({120, 60}, 4);
+    headless_.touchDown({300, 200}, 5);
+    headless_.touchesMove({{4, {130, 70}}, {5, {310, 210}}});
+    headless_.touchUp({300, 200}, 5);
     headless_.touchUp({120, 60}, 4);
     headless_.key(bulwark::test::Key::Back);
-    EXPECT_EQ(recorder_.calls, (std::vector<std::string>{"began 4@100,50", "moved 4@120,60",
-                                                         "ended 4@120,60", "back"}));
+    EXPECT_EQ(recorder_.calls,
+              (std::vector<std::string>{"began 4@100,50", "moved 4@120,60", "began 5@300,200",
+                                        "moved 4@130,70 5@310,210", "ended 5@300,200",
+                                        "ended 4@120,60", "back"}));
 }
 
 } // namespace

@@ -110,6 +110,20 @@ TEST_F(RendererTest, BlendModes) {
     EXPECT_TRUE(near(at(300, 100), kBlue)) << at(300, 100);
 }
 
+// An opaque picture (a background) at full opacity is copied as it is; faded or tinted it
+// still mixes with what is below.
+TEST_F(RendererTest, OpaquePicturesCopyAtFullOpacityAndBlendWhenFaded) {
+    scene->addChild(LayerColor::create({200, 0, 0, 255}), -1);
+    Ref<Texture2D> opaque(solidTexture(20, 20, {0, 0, 200, 255}));
+    add(opaque.get(), 100, 100);
+    add(opaque.get(), 200, 100)->setOpacity(128);
+    add(opaque.get(), 300, 100)->setBlendMode(BlendMode::Additive);
+    h.step(1);
+    EXPECT_TRUE(near(at(100, 100), {0, 0, 200, 255}, 0)) << at(100, 100);
+    EXPECT_TRUE(near(at(200, 100), {100, 0, 100, 255}, 2)) << at(200, 100);
+    EXPECT_TRUE(near(at(300, 100), {200, 0, 200, 255}, 2)) << at(300, 100);
+}
+
 TEST_F(RendererTest, TextureRectShowsThePartOfTheTexture) {
     Ref<Texture2D> strip(makeTexture(40, 10, [](int x, int) {
         return x < 10 ? kRed : x < 20 ? kGreen : x < 30 ? kBlue : kWhite;

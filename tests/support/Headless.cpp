@@ -125,6 +125,14 @@ void Headless::touchMove(const eng::Vec2& p, int id) {
     eng::InputRouter::touchesMoved({finger(p, id)});
 }
 
+void Headless::touchesMove(const std::vector<std::pair<int, eng::Vec2>>& moves) {
+    std::vector<eng::InputRouter::Finger> fingers;
+    for (const auto& [id, p] : moves) {
+        fingers.push_back(finger(p, id));
+    }
+    eng::InputRouter::touchesMoved(fingers);
+}
+
 void Headless::touchUp(const eng::Vec2& p, int id) {
     eng::InputRouter::touchEnded(finger(p, id));
 }

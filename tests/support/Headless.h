@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 class Application;
@@ -47,6 +49,9 @@ public:
     /// Low-level touch events (id 0 is the mouse); no frame is run.
     void touchDown(const eng::Vec2& p, int id = 0);
     void touchMove(const eng::Vec2& p, int id = 0);
+    /// Several fingers moving in one event (id, design point each): one touch set, as a phone
+    /// delivers them; no frame is run.
+    void touchesMove(const std::vector<std::pair<int, eng::Vec2>>& moves);
     void touchUp(const eng::Vec2& p, int id = 0);
     /// Presses a key, then runs one frame.
     void key(Key k);

@@ -77,6 +77,8 @@ void Fighter::tick() {
         BattleView v = BattleView::read();
         if (v.valid()) {
             decide(v);
+        } else {
+            target_ = nullptr;
         }
     }
     if (!queue_.empty()) {
@@ -357,7 +359,7 @@ bool Fighter::chooseAim(const BattleView& v, eng::Vec2* aim) {
                 continue;
             }
             float score = o.hp + (k == 0 ? 0.0f : 1000.0f);
-            if (o.enemy == target_) {
+            if (o.enemy == target_.get()) {
                 score -= 500.0f;
             }
             if (score < bestScore) {

@@ -4,11 +4,11 @@
 // grenades into groups, calls air support against crowds and bosses, raises the shield when
 // low on health under fire, and takes the coin gift. Everything goes through BotInput.
 
+#include "battle/Enemy.h"
 #include "engine/Geometry.h"
+#include "engine/Object.h"
 
 #include <deque>
-
-class Enemy;
 
 namespace bot {
 
@@ -68,7 +68,8 @@ private:
     long shieldUntil_ = 0;
     long lastGunChange_ = -1000;
     long lastInSight_ = 0;
-    Enemy* target_ = nullptr;
+    // Held, so that its address cannot come back as another enemy while it is remembered.
+    eng::Ref<Enemy> target_;
 };
 
 } // namespace bot

@@ -26,6 +26,7 @@ struct DeviceTexture {
     int w = 0, h = 0;
     bool linear = false;
     size_t index = 0;         // in the device's list
+    bool opaque = false;      // every texel has alpha 255: a normal blend is a plain copy
     std::vector<Uint32> argb; // software renderers only
 };
 
@@ -89,6 +90,10 @@ SDL_Texture* makeSdlTexture(SDL_Renderer* r, const Uint32* argb, int w, int h, b
         return nullptr;
     }
     return tex;
+}
+
+bool everyTexelOpaque(const std::vector<Uint32>& argb) {
+    return std::all_of(argb.begin(), argb.end(), [](Uint32 p) { return (p >> 24) == 0xFF; });
 }
 
 // The first pixel centre at or right of x: the pixel span a quad edge at x starts (or ends)
@@ -260,6 +265,7 @@ DeviceTexture* SdlRenderDevice::adopt(SDL_Texture* tex, int w, int h, bool linea
     t->h = h;
     t->linear = linear;
     t->index = textures_.size();
+    t->opaque = everyTexelOpaque(argb);
     if (software_) {
         t->argb = std::move(argb);
     }
@@ -290,6 +296,7 @@ bool SdlRenderDevice::updateTexture(DeviceTexture* t, const uint8_t* rgba) {
         log("cannot fill a %dx%d texture: %s", t->w, t->h, SDL_GetError());
         return false;
     }
+    t->opaque = everyTexelOpaque(argb);
     for (int o = 1; o < 8; ++o) { // made again from the new pixels when next needed
         if (t->slots[o].tex) {
             SDL_DestroyTexture(t->slots[o].tex);
@@ -433,7 +440,10 @@ void SdlRenderDevice::drawSoftware(DeviceTexture* t, const Vertex* v, int nv, co
                     SDL_RenderFillRect(renderer_, &m.dst);
                 } else if (oriented(t, m.orientation)) {
                     DeviceTexture::Slot& s = t->slots[m.orientation];
-                    setBlend(s, sdlBlend(blend));
+                    // Blending an opaque picture at full opacity gives its own pixels: SDL
+                    // copies them far faster without blending (full-screen backgrounds).
+                    const bool copy = t->opaque && c.a == 255 && blend == BlendMode::Normal;
+                    setBlend(s, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
                     setMod(s, c);
                     SDL_RenderCopy(renderer_, s.tex, &m.src, &m.dst);
                 }
