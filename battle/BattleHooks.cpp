@@ -2,6 +2,7 @@
 
 #include "app/BattleHooks.h"
 
+#include "app/GameData.h"
 #include "app/Global.h"
 #include "app/Singleton.h"
 #include "battle/EffectSprite.h"
@@ -13,6 +14,9 @@
 
 namespace {
 
+// Guns 0 … 7 have upgrade levels; the super gun (8) has none.
+constexpr int kLevelledGuns = 8;
+
 UILayer* hud() {
     return static_cast<UILayer*>(Singleton<Global>::instance()->uiLayer);
 }
@@ -20,6 +24,12 @@ UILayer* hud() {
 } // namespace
 
 void battleTakeBoughtGun(int gun) {
+    // The armory counts an owned gun whose level was never written as level 1; the battle's
+    // damage, reload time and level badge read the record, so the bought gun starts there too.
+    if (gun >= 0 && gun < kLevelledGuns && Game_Qiang_Type_Level[gun].locked == 0 &&
+        Game_Qiang_Type_Level[gun].level < 1) {
+        Game_Qiang_Type_Level[gun].level = 1;
+    }
     Global* global = Singleton<Global>::instance();
     if (auto* layer = static_cast<GameLayer*>(global->gameLayer)) {
         layer->currentGun = gun;

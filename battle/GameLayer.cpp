@@ -431,10 +431,10 @@ void GameLayer::InEndHelp() {
     UILayer* ui = hud();
     switch (g_nHelpID) {
     case 0:
-        setTouchDown(kHelpShotStep0);
+        tapForThePlayer(kHelpShotStep0);
         break;
     case 3:
-        setTouchDown(kHelpShotStep3);
+        tapForThePlayer(kHelpShotStep3);
         break;
     case 1:
         if (ui)
@@ -501,6 +501,17 @@ void GameLayer::InEndHelp() {
         break;
     default:
         break;
+    }
+}
+
+void GameLayer::tapForThePlayer(const eng::Vec2& p) {
+    // The page took the player's touch, so no touch end reaches this layer: a trigger left held
+    // would swallow the player's next tap, or empty an automatic gun's magazine by itself.
+    const bool wasFiring = firing;
+    setTouchDown(p);
+    if (firing && !wasFiring) {
+        fireCycle();
+        firing = 0;
     }
 }
 

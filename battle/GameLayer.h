@@ -148,6 +148,7 @@ private:
     void addSoldier(int kind, const eng::Vec2& p);
     void flushRemovals();
     void placeWeapon(const eng::Vec2& p);
+    void tapForThePlayer(const eng::Vec2& p);
 
     bool battleEnded_ = false;
     int listWalks_ = 0;

@@ -409,22 +409,30 @@ void overlays(Tour& tour) {
     }
 }
 
+void levelComplete(Tour& tour, int scene, int level, float health, const std::string& name) {
+    Session s;
+    if (!s.openBattle(scene, level)) {
+        tour.fail("the battle of " + name + " did not open");
+        return;
+    }
+    s.fight(60);
+    g_GameRoleHP = health;
+    g_GameScore = 12345;
+    pauseGameLayer();
+    s.battleScene()->addChild(createLevelCompleteScreen(), 2000);
+    s.h().step(400);
+    tour.shot(s, name);
+}
+
 void results(Tour& tour) {
+    // Level 1-4: the stars follow the health left (the first three levels always give 3).
     const float health[3] = {0.4f, 0.7f, 0.95f};
     for (int stars = 1; stars <= 3; ++stars) {
-        Session s;
-        if (!s.openBattle(0, 4)) {
-            tour.fail("the results' battle did not open");
-            return;
-        }
-        s.fight(60);
-        g_GameRoleHP = health[stars - 1];
-        g_GameScore = 12345;
-        pauseGameLayer();
-        s.battleScene()->addChild(createLevelCompleteScreen(), 2000);
-        s.h().step(400);
-        tour.shot(s, "level-complete-" + std::to_string(stars) + "-stars");
+        levelComplete(tour, 0, 3, health[stars - 1],
+                      "level-complete-" + std::to_string(stars) + "-stars");
     }
+    // Level 1-5 hands over its one-time gift.
+    levelComplete(tour, 0, 4, 0.95f, "level-complete-fifth-level-gift");
     Session s;
     if (!s.openBattle(2, 3)) {
         tour.fail("the game-over battle did not open");

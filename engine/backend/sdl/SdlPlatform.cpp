@@ -122,7 +122,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
     if (!initPlatform(true)) {
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Made hidden and shown once its renderer exists: a renderer that needs another kind of
+    // window has SDL make the window again, which would otherwise show, hide and show it — a
+    // "hidden" that the game would take for going to the background (a battle opened from
+    // the command line would start behind its pause screen).
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -141,6 +145,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
         SDL_DestroyWindow(window);
         return nullptr;
     }
+    SDL_ShowWindow(window);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT); // start-up only: the player has done nothing yet
     std::unique_ptr<Window> win(new Window());
     win->impl_ = std::make_unique<Impl>();
     win->impl_->window = window;
