@@ -1,5 +1,7 @@
 #include "battle/InHelpLayer.h"
 
+#include "engine/LabelTTF.h"
+
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/NumberLabels.h"
@@ -9,6 +11,7 @@
 #include "battle/GameLayer.h"
 #include "battle/OverlayParts.h"
 #include "battle/UILayer.h"
+#include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
@@ -133,6 +136,12 @@ bool InHelpLayer::init() {
         addChild(guide);
     }
     if (const char* text = textOf(page)) {
+        // A dark copy just below and to the right keeps the white line readable over a bright
+        // or busy battle.
+        drawString(this, text, kTextPos + eng::Vec2(2, -2), kTextFontSize, kTextWidth);
+        if (auto* shadow = dynamic_cast<eng::LabelTTF*>(getChildren().back())) {
+            shadow->setColor({0, 0, 0});
+        }
         drawString(this, text, kTextPos, kTextFontSize, kTextWidth);
     }
     pauseGameLayer();

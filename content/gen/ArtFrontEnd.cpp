@@ -477,7 +477,7 @@ void addCcMainLayer(const ArtEnv& env) {
     {
         Canvas& c = A.frame("overlayerdi.png", 480, 340);
         cairo_t* cr = c.cr();
-        panel(cr, 0, 0, 480, 340, 24, 0.93);
+        panel(cr, 0, 0, 480, 340, 24, 1.0); // opaque: the frozen battle must not show through
         flat(
             cr, [](cairo_t* k) { roundRect(k, 24, 250, 432, 4, 2); }, alpha(pal::cyan, 0.6), 0);
     }
