@@ -40,6 +40,20 @@ constexpr float kHoldTime = 3.0f;
 constexpr float kFadeTime = 0.36f;
 constexpr int kLastStep = 14;
 
+// Steps 7 … 13, the battle noise: the effects each step plays (−1: none).
+constexpr int kGunfireFirstStep = 7;
+constexpr int kGunfireEffects[7][2] = {
+    {11, -1}, {12, 18}, {13, 19}, {14, 20}, {15, 21}, {16, 21}, {17, -1},
+};
+
+void playGunfire(int step) {
+    for (int effect : kGunfireEffects[step - kGunfireFirstStep]) {
+        if (effect >= 0) {
+            GameSound::PlayEddects(effect);
+        }
+    }
+}
+
 // Step 6's chain: an advance, then a wait, seven times; the last wait is longer.
 constexpr float kChainWaits[7] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.8f};
 
@@ -188,30 +202,15 @@ void KaiChangDongHuaLayer::runStep(int step) {
         if (heroine_ != nullptr) {
             heroine_->setVisible(false);
         }
-        GameSound::PlayEddects(11);
+        playGunfire(step);
         break;
     case 8:
-        GameSound::PlayEddects(12);
-        GameSound::PlayEddects(18);
-        break;
     case 9:
-        GameSound::PlayEddects(13);
-        GameSound::PlayEddects(19);
-        break;
     case 10:
-        GameSound::PlayEddects(14);
-        GameSound::PlayEddects(20);
-        break;
     case 11:
-        GameSound::PlayEddects(15);
-        GameSound::PlayEddects(21);
-        break;
     case 12:
-        GameSound::PlayEddects(16);
-        GameSound::PlayEddects(21);
-        break;
     case 13:
-        GameSound::PlayEddects(17);
+        playGunfire(step);
         break;
     case kLastStep:
         step14();

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,7 @@ TEST_F(IntroTest, EachTapRunsTheNextStepOnceAndTheScriptEndsOnce) {
         {5, "Angel: Let me join the doomsday party!"},
         {6, "The world is on the brink of destruction. Come on and fight for the world."},
     };
+    eng::AudioRecorder::shared()->clearCalls();
     for (const auto& t : taps) {
         headless_.tap(400, 300);
         // Step 6 starts a chain whose first advance is immediate; count only up to 6 here.
@@ -117,6 +120,18 @@ TEST_F(IntroTest, EachTapRunsTheNextStepOnceAndTheScriptEndsOnce) {
     }
     EXPECT_GE(intro->step(), 14);
     EXPECT_EQ(donghuaSave(), 1);
+    // The two entrances of steps 4 and 5, then the battle noise of steps 7 … 13, in order, once.
+    std::vector<std::string> effects;
+    for (const eng::AudioCall& call : eng::AudioRecorder::shared()->calls()) {
+        if (call.op == eng::AudioCall::Op::PlayEffect) {
+            effects.push_back(call.file);
+        }
+    }
+    const std::vector<std::string> gunfire = {
+        "shangdan_0.mp3", "shangdan_0.mp3", "npcfire1.mp3", "npcfire2.mp3", "dead_0.mp3",
+        "npcfire3.mp3",   "dead_3.mp3",     "npcfire4.mp3", "dead_5.mp3",   "npcfire0.mp3",
+        "baozha_0.mp3",   "npcfire5.mp3",   "baozha_0.mp3", "npcfire8.mp3"};
+    EXPECT_EQ(effects, gunfire);
     // Late call-backs and more taps change nothing; the title comes once, 2 s after step 14.
     ASSERT_TRUE(headless_.runUntil([] { return shown<CGLayer>() != nullptr; }, 130));
     CGLayer* title = shown<CGLayer>();
