@@ -156,17 +156,31 @@ void KaiChangDongHuaLayer::placePictures() {
     }
 }
 
+void KaiChangDongHuaLayer::playThenAdvance(eng::Sprite* picture,
+                                           std::vector<eng::FiniteTimeAction*> steps) {
+    auto* advance = eng::CallFunc::create([this] { nextStep(); });
+    if (picture == nullptr) {
+        // Without the picture the script still waits as long; the layer itself never moves.
+        float wait = 0;
+        for (const eng::FiniteTimeAction* step : steps) {
+            wait += step->getDuration();
+        }
+        runAction(eng::Sequence::create({eng::DelayTime::create(wait), advance}));
+        return;
+    }
+    steps.push_back(advance);
+    picture->runAction(eng::Sequence::create(steps));
+}
+
 void KaiChangDongHuaLayer::startMechaEntrance() {
-    eng::Node* target = mecha_ != nullptr ? static_cast<eng::Node*>(mecha_) : this;
-    target->runAction(eng::Sequence::create({
-        eng::DelayTime::create(1.0f),
-        eng::ScaleTo::create(0.36f, 1.2f),
-        eng::ScaleTo::create(0.08f, 0.92f),
-        eng::ScaleTo::create(0.08f, 1.0f),
-        eng::ScaleTo::create(0.08f, 0.92f),
-        eng::ScaleTo::create(0.08f, 1.0f),
-        eng::CallFunc::create([this] { nextStep(); }),
-    }));
+    playThenAdvance(mecha_, {
+                                eng::DelayTime::create(1.0f),
+                                eng::ScaleTo::create(0.36f, 1.2f),
+                                eng::ScaleTo::create(0.08f, 0.92f),
+                                eng::ScaleTo::create(0.08f, 1.0f),
+                                eng::ScaleTo::create(0.08f, 0.92f),
+                                eng::ScaleTo::create(0.08f, 1.0f),
+                            });
 }
 
 void KaiChangDongHuaLayer::nextStep() {
@@ -255,12 +269,7 @@ void KaiChangDongHuaLayer::step1() {
 }
 
 void KaiChangDongHuaLayer::step2() {
-    eng::Node* target = enemyMecha_ != nullptr ? static_cast<eng::Node*>(enemyMecha_) : this;
-    target->runAction(eng::Sequence::create({
-        eng::FadeIn::create(0.88f),
-        eng::DelayTime::create(3.0f),
-        eng::CallFunc::create([this] { nextStep(); }),
-    }));
+    playThenAdvance(enemyMecha_, {eng::FadeIn::create(0.88f), eng::DelayTime::create(3.0f)});
     showCaption(1);
 }
 
@@ -272,11 +281,17 @@ void KaiChangDongHuaLayer::step3() {
         enemyMecha_->setOpacity(255);
         enemyMecha_->runAction(eng::FadeOut::create(kFadeTime));
     }
-    eng::Node* target = mecha_ != nullptr ? static_cast<eng::Node*>(mecha_) : this;
-    target->runAction(eng::Sequence::create({
-        eng::FadeOut::create(kFadeTime),
-        eng::CallFunc::create([this] { nextStep(); }),
-    }));
+    playThenAdvance(mecha_, {eng::FadeOut::create(kFadeTime)});
+}
+
+// Steps 4 and 5: a speaker walks in, holds, fades out, then the script advances.
+void KaiChangDongHuaLayer::enterSpeaker(eng::Sprite* speaker) {
+    GameSound::PlayEddects(10);
+    if (speaker != nullptr) {
+        speaker->setVisible(true);
+    }
+    playThenAdvance(speaker, {eng::MoveTo::create(kEntranceTime, kSpeakerSpot),
+                              eng::DelayTime::create(kHoldTime), eng::FadeOut::create(kFadeTime)});
 }
 
 void KaiChangDongHuaLayer::step4() {
@@ -286,29 +301,13 @@ void KaiChangDongHuaLayer::step4() {
             mecha->setVisible(false);
         }
     }
-    GameSound::PlayEddects(10);
-    eng::Node* target = hero_ != nullptr ? static_cast<eng::Node*>(hero_) : this;
-    target->setVisible(true);
-    target->runAction(eng::Sequence::create({
-        eng::MoveTo::create(kEntranceTime, kSpeakerSpot),
-        eng::DelayTime::create(kHoldTime),
-        eng::FadeOut::create(kFadeTime),
-        eng::CallFunc::create([this] { nextStep(); }),
-    }));
+    enterSpeaker(hero_);
     showCaption(2);
 }
 
 void KaiChangDongHuaLayer::step5() {
     hideAtOnce(hero_, true);
-    GameSound::PlayEddects(10);
-    eng::Node* target = heroine_ != nullptr ? static_cast<eng::Node*>(heroine_) : this;
-    target->setVisible(true);
-    target->runAction(eng::Sequence::create({
-        eng::MoveTo::create(kEntranceTime, kSpeakerSpot),
-        eng::DelayTime::create(kHoldTime),
-        eng::FadeOut::create(kFadeTime),
-        eng::CallFunc::create([this] { nextStep(); }),
-    }));
+    enterSpeaker(heroine_);
     showCaption(3);
 }
 

@@ -7,8 +7,10 @@
 #include "engine/Layer.h"
 
 #include <string>
+#include <vector>
 
 namespace eng {
+class FiniteTimeAction;
 class LabelTTF;
 class Scene;
 class Sprite;
@@ -44,6 +46,9 @@ private:
     void step1();
     void step2();
     void step3();
+    /// Runs `steps` on `picture`, then advances one step; without the picture, waits as long.
+    void playThenAdvance(eng::Sprite* picture, std::vector<eng::FiniteTimeAction*> steps);
+    void enterSpeaker(eng::Sprite* speaker);
     void step4();
     void step5();
     void step6();
