@@ -2,6 +2,7 @@
 
 #include "engine/Color.h"
 #include "engine/Image.h"
+#include "engine/ImageHeader.h"
 
 #include <string>
 
@@ -48,6 +49,9 @@ public:
     virtual int outputHeight() const = 0;
     /// The pixels of the target as drawn so far; false on failure.
     virtual bool readPixels(Image& out) = 0;
+    /// The widest and highest texture the device can make, in pixels; image files that claim
+    /// more are refused before they are decoded. A device without a known limit keeps this one.
+    virtual int maxTextureSize() const { return kDefaultMaxImageSide; }
 
     /// A number that differs for every device ever made (textures check it to refuse
     /// drawing on a device they do not belong to).
