@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/ImageHeader.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 
@@ -35,6 +36,13 @@ Texture2D* Texture2D::createWithFile(const std::string& path, Filter filter) {
     if (full.empty()) {
         logOnce("missing:" + path, "missing image '%s' (not found in the content folders)",
                 path.c_str());
+        return nullptr;
+    }
+    std::string tooLarge;
+    if (!imageFileFits(full, device->maxTextureSize(), tooLarge)) {
+        logOnce("too large:" + full,
+                "cannot load image '%s': %s (the largest texture the device makes)", full.c_str(),
+                tooLarge.c_str());
         return nullptr;
     }
     int w = 0, h = 0;

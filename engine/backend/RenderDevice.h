@@ -2,6 +2,7 @@
 
 #include "engine/Color.h"
 #include "engine/Image.h"
+#include "engine/ImageHeader.h"
 
 #include <string>
 
@@ -48,6 +49,9 @@ public:
     virtual int outputHeight() const = 0;
     /// The pixels of the target as drawn so far; false on failure.
     virtual bool readPixels(Image& out) = 0;
+    /// The widest and highest texture the device can make, in pixels; image files that claim
+    /// more are refused before they are decoded. A device without a known limit keeps this one.
+    virtual int maxTextureSize() const { return kDefaultMaxImageSide; }
 
     /// True when the device's textures can vanish with a context it does not own (GL on a
     /// phone): the engine then keeps the pixels of textures not made from files, to make them
