@@ -20,7 +20,8 @@ struct Vertex {
 struct DeviceTexture;
 
 /// The drawing target behind the renderer: a window or an offscreen surface. Implemented in
-/// engine/backend/sdl/. Textures belong to the device that made them.
+/// engine/backend/soft/ (the software device) and engine/backend/sdl/. Textures belong to the
+/// device that made them.
 class RenderDevice {
 public:
     virtual ~RenderDevice();

@@ -13,6 +13,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@ Headless::Headless(eng::Application* app, int width, int height) : app_(app) {
     g_active = true;
     eng::Director* director = eng::Director::getInstance();
     director->reset();
-    director->setRenderDevice(eng::sdl::createOffscreenDevice(width, height));
+    director->setRenderDevice(std::make_unique<eng::soft::SoftRenderDevice>(width, height));
     eng::Clock::useSimulated();
     eng::resetLogOnce();
 
