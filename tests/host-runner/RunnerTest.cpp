@@ -199,16 +199,44 @@ TEST(ProgramTest, MutedStartOpensNoAudioDevice) {
     EXPECT_EQ(output.find("audio"), std::string::npos) << output;
 }
 
-// SIGTERM and Ctrl-C end a headless run as its own end would: status 0, settings flushed.
+// Puts stray entries of one kind (a FIFO or a folder) at the names the settings' temporary
+// files take: the fixed name of older versions and the first names of process `pid`.
+void putStraysAtTemporaryNames(const fs::path& settings, bool fifo, pid_t pid) {
+    std::vector<std::string> names = {settings.string() + ".tmp"};
+    for (const std::string& base : {settings.string(), settings.string() + ".bak"}) {
+        for (int n = 0; n < 4; ++n) {
+            names.push_back(base + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n));
+        }
+    }
+    for (const std::string& name : names) {
+        if (fifo) {
+            ::mkfifo(name.c_str(), 0644);
+        } else {
+            ::mkdir(name.c_str(), 0755);
+        }
+    }
+}
+
+// SIGTERM and Ctrl-C end a headless run as its own end would: status 0, settings flushed;
+// also when stray entries sit where the settings' temporary files go (a FIFO there once
+// blocked the writer for good, and the run then ignored every signal).
 TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int signal;
+        const char* strays; // "", "fifo" or "folder"
+    };
+    const Case cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGTERM, "fifo"}, {SIGINT, "folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + " " + c.strays);
         TempFolder folder("bulwark-sig");
         const fs::path settings = folder / eng::UserDefault::kFileName;
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             const std::string data = folder.path().string();
+            if (*c.strays != '\0') {
+                putStraysAtTemporaryNames(settings, c.strays[0] == 'f', getpid()); // exec keeps it
+            }
             ::freopen("/dev/null", "w", stdout);
             execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--frames", "100000000",
                   "--data-dir", data.c_str(), static_cast<char*>(nullptr));
@@ -218,7 +246,7 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
         for (int i = 0; i < 3000 && !fs::exists(settings); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ::kill(child, signal);
+        ::kill(child, c.signal);
         int status = 0;
         pid_t ended = 0;
         for (int i = 0; i < 3000 && ended == 0; ++i) {
