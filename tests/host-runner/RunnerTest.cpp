@@ -268,6 +268,58 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
     }
 }
 
+// Where descriptor fd of process pid leads ("" while it is closed).
+std::string descriptorTarget(pid_t pid, int fd) {
+    std::error_code ec;
+    fs::path target =
+        fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec);
+    return ec ? std::string() : target.string();
+}
+
+// Started with the standard streams closed, a program opens them on /dev/null before anything
+// else: otherwise the next file it opens (the settings, a recording) takes number 2, and log
+// lines land in it.
+TEST(ProgramTest, ClosedStandardStreamsAreOpenedOnDevNull) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {BULWARK_PROGRAM, {"--headless", "--mute", "--frames", "100000000"}},
+        {BULWARK_BOT_PROGRAM, {"--level", "1-1", "--tries", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempFolder folder("bulwark-fds");
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), c.program);
+        args.insert(args.end(), {"--data-dir", folder.path().string()});
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<char*> argv;
+            for (std::string& a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            ::close(0), ::close(1), ::close(2);
+            execv(c.program, argv.data());
+            _exit(127);
+        }
+        // Once the settings are stored, start-up is long past.
+        const fs::path settings = folder / eng::UserDefault::kFileName;
+        for (int i = 0; i < 3000 && !fs::exists(settings); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (int fd = 0; fd <= 2; ++fd) {
+            EXPECT_EQ(descriptorTarget(child, fd), "/dev/null") << "descriptor " << fd;
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+
 TEST(ProgramTest, BadFlagsExitWithStatusTwo) {
     EXPECT_EQ(run("--no-such-flag"), 2);
     EXPECT_EQ(run("--help"), 0);
