@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -318,6 +319,88 @@ TEST(ProgramTest, ClosedStandardStreamsAreOpenedOnDevNull) {
         int status = 0;
         waitpid(child, &status, 0);
     }
+}
+
+// Without --data-dir the settings go to the per-user data folder; an empty or relative
+// XDG_DATA_HOME or HOME counts as unset (an empty HOME once put them at the root of the file
+// system, a relative one in whatever folder the program ran from).
+TEST(ProgramTest, PerUserDataFolderPassesOverEmptyAndRelativeValues) {
+    struct Case {
+        const char* name;
+        const char* xdg;  // XDG_DATA_HOME: null unset, "{tmp}" stands for the test's folder
+        const char* home; // HOME, the same
+        const char* data; // where the settings go, below the test's folder
+    };
+    const Case cases[] = {
+        {"HOME alone", nullptr, "{tmp}", ".local/share/bulwark/bulwark"},
+        {"XDG_DATA_HOME", "{tmp}/xdg", "{tmp}", "xdg/bulwark/bulwark"},
+        {"XDG_DATA_HOME and an empty HOME", "{tmp}/xdg", "", "xdg/bulwark/bulwark"},
+        {"empty XDG_DATA_HOME", "", "{tmp}", ".local/share/bulwark/bulwark"},
+        {"relative XDG_DATA_HOME", "share", "{tmp}", ".local/share/bulwark/bulwark"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder("bulwark-home");
+        const fs::path cwd = folder / "cwd";
+        fs::create_directory(cwd);
+        auto value = [&](const char* v) {
+            std::string s = v;
+            if (size_t at = s.find("{tmp}"); at != std::string::npos) {
+                s.replace(at, 5, folder.path().string());
+            }
+            return "'" + s + "'";
+        };
+        std::string env = "cd '" + cwd.string() + "' && env -u XDG_DATA_HOME";
+        if (c.xdg != nullptr) {
+            env += " XDG_DATA_HOME=" + value(c.xdg);
+        }
+        env += " HOME=" + value(c.home);
+        std::string output;
+        ASSERT_EQ(runLogged("--headless --mute --frames 2", output, env), 0) << output;
+        EXPECT_TRUE(fs::exists(folder / c.data / eng::UserDefault::kFileName)) << output;
+        EXPECT_TRUE(fs::is_empty(cwd)) << "nothing goes to the folder the program ran from";
+    }
+}
+
+// With no HOME and no home directory for the account, the program refuses to guess a folder:
+// one line says so and names --data-dir, and nothing is written. Needs root, to run the program
+// as a user the system does not know.
+TEST(ProgramTest, NoHomeAtAllIsRefusedWithOneLine) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to take an unknown user id";
+    }
+    constexpr uid_t kUnknownUser = 54321;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        if (::setgid(kUnknownUser) != 0 || ::setuid(kUnknownUser) != 0 || ::chdir("/") != 0) {
+            _exit(126);
+        }
+        ::setenv("HOME", "", 1);
+        ::unsetenv("XDG_DATA_HOME");
+        execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--frames", "2",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("--data-dir"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists("/.local/share/bulwark"));
 }
 
 TEST(ProgramTest, BadFlagsExitWithStatusTwo) {
