@@ -45,6 +45,7 @@ Headless::Headless(eng::Application* app, int width, int height) : app_(app) {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     director->setRenderDevice(eng::sdl::createOffscreenDevice(width, height));
+    director->getRenderer()->setDrawOnRequest(true);
     eng::Clock::useSimulated();
     eng::resetLogOnce();
 
@@ -176,11 +177,13 @@ void Headless::enterForeground() {
     }
 }
 
+void Headless::drawEveryFrame() {
+    eng::Director::getInstance()->getRenderer()->setDrawOnRequest(false);
+}
+
 eng::Image Headless::frame() const {
     eng::Image img;
-    if (eng::RenderDevice* d = eng::Director::getInstance()->getRenderer()->device()) {
-        d->readPixels(img);
-    }
+    eng::Director::getInstance()->readFrame(img);
     return img;
 }
 
