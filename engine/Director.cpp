@@ -5,6 +5,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 
@@ -114,7 +115,20 @@ Renderer* Director::getRenderer() const {
 void Director::setRenderDevice(std::unique_ptr<RenderDevice> device) {
     purgeCachedData();
     AutoreleasePool::instance().drain();
+    lostDevice_ = 0; // a device put in place of another, not of a lost one
     renderer_->setDevice(std::move(device));
+}
+
+void Director::restoreRenderDevice(std::unique_ptr<RenderDevice> device) {
+    if (RenderDevice* old = renderer_->device()) {
+        old->abandonContext();
+        lostDevice_ = old->serial();
+    }
+    renderer_->setDevice(std::move(device));
+    if (renderer_->device() && lostDevice_ != 0) {
+        Texture2D::rebuildAll(lostDevice_);
+        lostDevice_ = 0;
+    }
 }
 
 void Director::addPurgeHook(std::function<void()> hook) {

@@ -96,6 +96,12 @@ public:
     /// texture is made). Replacing it purges the texture cache and calls the purge hooks:
     /// textures of the old device cannot draw on the new one.
     void setRenderDevice(std::unique_ptr<RenderDevice> device);
+    /// The render context was lost (a phone's GL context goes with the app to the background)
+    /// and `device` draws into the new one: the old device is abandoned without touching its
+    /// context, and every live texture is made again on the new device from its source, before
+    /// the next frame. Scenes, sprites, frames and labels are kept as they are. A null device
+    /// leaves no target; the textures are then made again by the next call with a device.
+    void restoreRenderDevice(std::unique_ptr<RenderDevice> device);
     /// Registers a function that drops cached device resources (e.g. a frame cache).
     void addPurgeHook(std::function<void()> hook);
     /// Drops cached textures (and everything the purge hooks drop).
@@ -130,6 +136,7 @@ private:
     Ref<Scene> running_;
     Ref<Scene> next_;
     std::vector<std::function<void()>> purgeHooks_;
+    unsigned lostDevice_ = 0; // serial of a lost device whose textures wait for a new one
     bool paused_ = false;
     // Set by end() from any thread, taken by mainLoop() on the main thread.
     std::atomic<bool> ending_{false};

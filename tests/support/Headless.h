@@ -4,16 +4,21 @@
 #include "engine/Image.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace eng {
 class Application;
+class RenderDevice;
 class Scene;
 } // namespace eng
 
 namespace bulwark::test {
+
+/// Makes the render device of a fixture at a size (pixels); null when it cannot.
+using DeviceMaker = std::function<std::unique_ptr<eng::RenderDevice>(int width, int height)>;
 
 /// Keys the fixture can press.
 enum class Key { Back, Menu, Enter, Left, Right };
@@ -28,8 +33,10 @@ enum class Key { Back, Menu, Enter, Left, Right };
 class Headless {
 public:
     /// Sets the engine up; with app, calls its applicationDidFinishLaunching (which must
-    /// succeed). The application stays owned by the caller.
-    explicit Headless(eng::Application* app = nullptr, int width = 800, int height = 480);
+    /// succeed). The application stays owned by the caller. The device is the offscreen
+    /// software one unless makeDevice gives another (e.g. the GLES device on an EGL context).
+    explicit Headless(eng::Application* app = nullptr, int width = 800, int height = 480,
+                      const DeviceMaker& makeDevice = {});
     /// Ends the scene, drops timers, actions, handlers and cached textures, removes the data
     /// folder.
     ~Headless();
