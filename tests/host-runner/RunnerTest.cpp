@@ -48,6 +48,8 @@ TEST(FlagsTest, GoodCommandLines) {
     EXPECT_TRUE(o->headless && o->demo);
     EXPECT_EQ(o->frames, 1) << "headless runs one frame unless told";
     EXPECT_EQ(o->screenshot, "shot.png");
+    EXPECT_FALSE(o->drawAll) << "headless draws only the frames looked at unless told";
+    EXPECT_TRUE(parse({"--headless", "--draw-all"})->drawAll);
     EXPECT_TRUE(parse({"--help"})->help);
 
     o = parse({"--level", "5-8"});
@@ -71,6 +73,8 @@ TEST(FlagsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--content="},
         {"--mute=yes"},
         {"--headless", "--fullscreen"},
+        {"--draw-all"},
+        {"--headless", "--draw-all=yes"},
         {"stray"},
         {"--level", "0-1"},
         {"--level", "6-1"},
