@@ -52,6 +52,9 @@ public:
     int outputWidth() const override { return width_; }
     int outputHeight() const override { return height_; }
     bool readPixels(Image& out) override;
+    /// Memory is the only bound on a texture here; pictures larger than the engine's default
+    /// side are refused as everywhere else.
+    int maxTextureSize() const override { return kDefaultMaxImageSide; }
 
     /// Changes the size of the target (at least 1 x 1); what was drawn is lost.
     void resize(int w, int h);
