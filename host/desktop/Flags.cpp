@@ -34,9 +34,11 @@ std::string desktopUsage(const char* program) {
            "  --frames N         stop after N frames (headless default: 1)\n"
            "  --screenshot FILE  save the last frame as PNG\n"
            "  --record FILE      write every input event with its frame number to FILE (time\n"
-           "                     then advances 1/60 s a frame in the window too)\n"
-           "  --replay FILE      play a recording back headless, from the settings and date it\n"
-           "                     started with, for its frames; prints the final game state hash\n"
+           "                     then advances 1/60 s a frame in the window too), and the\n"
+           "                     --level the run opens\n"
+           "  --replay FILE      play a recording back headless, from the settings, date and\n"
+           "                     level it started with, for its frames; prints the final game\n"
+           "                     state hash\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }
@@ -137,8 +139,12 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
         error = "--replay plays headless: add --headless";
         return std::nullopt;
     }
-    if ((!o.replay.empty() || !o.record.empty()) && (o.demo || o.levelScene != 0)) {
-        error = "--record and --replay run the game from its start, without --demo or --level";
+    if ((!o.replay.empty() || !o.record.empty()) && o.demo) {
+        error = "--record and --replay run the game, not the --demo scene";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && o.levelScene != 0) {
+        error = "--replay opens the level its recording opened: leave out --level";
         return std::nullopt;
     }
     if (!o.record.empty() && o.record == o.replay) {
