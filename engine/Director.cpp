@@ -5,6 +5,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 
@@ -114,7 +115,20 @@ Renderer* Director::getRenderer() const {
 void Director::setRenderDevice(std::unique_ptr<RenderDevice> device) {
     purgeCachedData();
     AutoreleasePool::instance().drain();
+    lostDevice_ = 0; // a device put in place of another, not of a lost one
     renderer_->setDevice(std::move(device));
+}
+
+void Director::restoreRenderDevice(std::unique_ptr<RenderDevice> device) {
+    if (RenderDevice* old = renderer_->device()) {
+        old->abandonContext();
+        lostDevice_ = old->serial();
+    }
+    renderer_->setDevice(std::move(device));
+    if (renderer_->device() && lostDevice_ != 0) {
+        Texture2D::rebuildAll(lostDevice_);
+        lostDevice_ = 0;
+    }
 }
 
 void Director::addPurgeHook(std::function<void()> hook) {
@@ -157,6 +171,9 @@ void Director::shutdownScene() {
 
 void Director::mainLoop() {
     if (ending_.exchange(false)) {
+        if (!renderer_->frameIsCurrent()) {
+            drawScene();
+        }
         shutdownScene();
         ended_ = true;
     }
@@ -173,7 +190,15 @@ void Director::mainLoop() {
         actionManager_->update(deltaTime_);
         scheduler_->update(deltaTime_);
     }
-    drawScene();
+    if (renderer_->wantsFrame()) {
+        drawScene();
+    } else {
+        // Everything but the rasterising: what the traversal does to the tree is kept.
+        if (running_) {
+            running_->arrangeForDrawing();
+        }
+        renderer_->skipFrame();
+    }
     ++totalFrames_;
     AutoreleasePool::instance().drain();
 }
@@ -184,6 +209,17 @@ void Director::drawScene() {
         running_->visit(*renderer_);
     }
     renderer_->endFrame();
+}
+
+bool Director::readFrame(Image& out) {
+    RenderDevice* target = renderer_->device();
+    if (target == nullptr) {
+        return false;
+    }
+    if (!renderer_->frameIsCurrent()) {
+        drawScene();
+    }
+    return target->readPixels(out);
 }
 
 void Director::reset() {
@@ -203,6 +239,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     clearColor_ = {0, 0, 0, 255};
     renderer_->setDesignSize({800, 480});
+    renderer_->setDrawOnRequest(false);
 }
 
 } // namespace eng

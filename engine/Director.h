@@ -12,6 +12,7 @@
 namespace eng {
 
 class ActionManager;
+struct Image;
 class KeypadDispatcher;
 class RenderDevice;
 class Renderer;
@@ -95,16 +96,28 @@ public:
     /// texture is made). Replacing it purges the texture cache and calls the purge hooks:
     /// textures of the old device cannot draw on the new one.
     void setRenderDevice(std::unique_ptr<RenderDevice> device);
+    /// The render context was lost (a phone's GL context goes with the app to the background)
+    /// and `device` draws into the new one: the old device is abandoned without touching its
+    /// context, and every live texture is made again on the new device from its source, before
+    /// the next frame. Scenes, sprites, frames and labels are kept as they are. A null device
+    /// leaves no target; the textures are then made again by the next call with a device.
+    void restoreRenderDevice(std::unique_ptr<RenderDevice> device);
     /// Registers a function that drops cached device resources (e.g. a frame cache).
     void addPurgeHook(std::function<void()> hook);
     /// Drops cached textures (and everything the purge hooks drop).
     void purgeCachedData();
 
-    /// One frame: apply a pending scene change, step time (unless paused), draw, drain the
-    /// autorelease pool. Does nothing but drain while the animation is stopped.
+    /// One frame: apply a pending scene change, step time (unless paused), draw (unless the
+    /// renderer draws on request and nobody asked), drain the autorelease pool. Does nothing
+    /// but drain while the animation is stopped. When the loop ends, a skipped last frame is
+    /// drawn, so that the target shows the frame the game ended on.
     void mainLoop();
     /// Draws the running scene without stepping time (e.g. after a resize).
     void drawScene();
+    /// The pixels of the last frame stepped, into out; a frame that was skipped is drawn first
+    /// (drawing changes nothing, so it shows the state that frame ended in). False without a
+    /// target or when it cannot be read.
+    bool readFrame(Image& out);
 
     /// Back to the start state: running scene exits and is cleaned up, timers, actions and
     /// input handlers are dropped, pause and end flags cleared (tests, and the runner at exit).
@@ -123,6 +136,7 @@ private:
     Ref<Scene> running_;
     Ref<Scene> next_;
     std::vector<std::function<void()>> purgeHooks_;
+    unsigned lostDevice_ = 0; // serial of a lost device whose textures wait for a new one
     bool paused_ = false;
     // Set by end() from any thread, taken by mainLoop() on the main thread.
     std::atomic<bool> ending_{false};

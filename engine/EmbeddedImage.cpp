@@ -1,6 +1,7 @@
 #include "engine/EmbeddedImage.h"
 
 #include "engine/Image.h"
+#include "engine/ImageHeader.h"
 
 #include <zlib.h>
 
@@ -134,27 +135,6 @@ bool inflateAll(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& 
     return ok;
 }
 
-// A PNG states its size in its first chunk; reading it first keeps a small file that claims
-// a huge image from being decoded at all.
-bool pngTooLarge(const std::vector<std::uint8_t>& b, std::string& error) {
-    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0 ||
-        std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
-        return false;
-    }
-    auto be32 = [&](size_t at) {
-        return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
-               std::uint32_t{b[at + 2]} << 8 | std::uint32_t{b[at + 3]};
-    };
-    std::uint32_t w = be32(16), h = be32(20);
-    if (w > kMaxEmbeddedImageSide || h > kMaxEmbeddedImageSide) {
-        error = "the image claims " + std::to_string(w) + "x" + std::to_string(h) +
-                " pixels, more than " + std::to_string(kMaxEmbeddedImageSide) + " a side";
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> decodeTextureImageData(std::string_view text,
@@ -188,7 +168,11 @@ std::optional<std::vector<std::uint8_t>> decodeTextureImageData(std::string_view
 
 bool decodeEmbeddedImage(std::string_view text, Image& out, std::string& problem) {
     std::optional<std::vector<std::uint8_t>> bytes = decodeTextureImageData(text, &problem);
-    if (!bytes || pngTooLarge(*bytes, problem)) {
+    if (!bytes) {
+        return false;
+    }
+    if (!imageFits(bytes->data(), bytes->size(), static_cast<int>(kMaxEmbeddedImageSide),
+                   problem)) {
         return false;
     }
     std::string why;

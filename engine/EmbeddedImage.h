@@ -25,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> decodeTextureImageData(std::string_view
                                                                 std::string* error = nullptr);
 
 /// The pixels of an embedded image (decodeTextureImageData, then the image back end: PNG,
-/// JPEG, TIFF …), at most kMaxEmbeddedImageSide a side (a PNG's stated size is checked before
+/// JPEG, TIFF …), at most kMaxEmbeddedImageSide a side (a PNG's or JPEG's stated size is checked before
 /// decoding). False with `problem` set when it cannot be used.
 bool decodeEmbeddedImage(std::string_view text, Image& out, std::string& problem);
 

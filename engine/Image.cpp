@@ -32,19 +32,20 @@ ImageCodec* codec(std::string& error) {
 }
 } // namespace
 
-bool Image::loadFile(const std::string& path, Image& out) {
+bool Image::loadFile(const std::string& path, Image& out, int maxSide) {
     std::string error;
     ImageCodec* images = codec(error);
-    if (!images || !images->loadFile(path, out, error)) {
+    if (!images || !imageFileFits(path, maxSide, error) || !images->loadFile(path, out, error)) {
         log("cannot load image '%s': %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
 }
 
-bool Image::decode(const uint8_t* data, size_t size, Image& out, std::string& error) {
+bool Image::decode(const uint8_t* data, size_t size, Image& out, std::string& error, int maxSide) {
     ImageCodec* images = codec(error);
-    return images && images->decode(data, size, out, error);
+    return images && imageFits(data, size, maxSide, error) &&
+           images->decode(data, size, out, error);
 }
 
 Color4B Image::pixel(int x, int y) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Color.h"
+#include "engine/ImageHeader.h"
 
 #include <cstdint>
 #include <string>
@@ -16,11 +17,14 @@ struct Image {
 
     /// An image of the given size filled with one colour.
     static Image filled(int w, int h, Color4B c);
-    /// Loads a PNG or JPEG file (a full path); false and a log line on failure.
-    static bool loadFile(const std::string& path, Image& out);
+    /// Loads a PNG or JPEG file (a full path); false and a log line on failure, or when its
+    /// header claims more than `maxSide` pixels a side (checked before decoding).
+    static bool loadFile(const std::string& path, Image& out, int maxSide = kDefaultMaxImageSide);
     /// Decodes an image file held in memory (PNG, JPEG, TIFF …); false with `error` set (not
-    /// logged: the caller knows what the bytes were).
-    static bool decode(const uint8_t* data, size_t size, Image& out, std::string& error);
+    /// logged: the caller knows what the bytes were), also when a PNG or JPEG header claims
+    /// more than `maxSide` pixels a side.
+    static bool decode(const uint8_t* data, size_t size, Image& out, std::string& error,
+                       int maxSide = kDefaultMaxImageSide);
 
     /// True when the image holds pixels.
     bool valid() const { return width > 0 && height > 0; }

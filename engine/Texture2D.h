@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -15,6 +16,10 @@ class RenderDevice;
 /// An image on the render device. Made from a PNG/JPEG file or from RGBA8 pixels in memory
 /// (labels and animations draw into buffers at run time). Belongs to the director's render
 /// device: it must be created after the runner or test fixture has set one up.
+///
+/// Every texture knows its source, so that it outlives a lost GL context: its file, or, on a
+/// device that can lose its context, a copy of its pixels (on other devices the device's copy
+/// is the only one). rebuildAll() makes them again on the device that follows.
 class Texture2D : public Object {
 public:
     /// Sampling when the texture is scaled.
@@ -56,8 +61,14 @@ public:
     /// The device texture, or null when it belongs to a device that is gone (renderer use).
     DeviceTexture* deviceTexture() const;
 
+    /// Makes every live texture of the lost device `lostSerial` again on the current device,
+    /// from its kept pixels or its file; one that cannot be made stays undrawn (logged).
+    /// Director::restoreRenderDevice calls it; the objects holding the textures keep them.
+    static void rebuildAll(unsigned lostSerial);
+
 private:
-    Texture2D() = default;
+    Texture2D();
+    bool rebuild(RenderDevice* device);
     /// Wraps a texture just made on `device` (the result owns it), autoreleased.
     static Texture2D* adopt(RenderDevice* device, DeviceTexture* tex, int w, int h, Filter filter);
 
@@ -67,6 +78,10 @@ private:
     int height_ = 0;
     Filter filter_ = Filter::Linear;
     std::string path_;
+    std::vector<uint8_t> kept_; // the pixels, on a device that can lose its context
+    // Every live texture, in a list through them (rebuildAll walks it).
+    Texture2D* prevLive_ = nullptr;
+    Texture2D* nextLive_ = nullptr;
 };
 
 } // namespace eng

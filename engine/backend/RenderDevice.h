@@ -2,6 +2,7 @@
 
 #include "engine/Color.h"
 #include "engine/Image.h"
+#include "engine/ImageHeader.h"
 
 #include <string>
 
@@ -19,8 +20,8 @@ struct Vertex {
 /// A texture owned by a device; opaque to everything above the backend.
 struct DeviceTexture;
 
-/// The drawing target behind the renderer: a window or an offscreen surface. Implemented in
-/// engine/backend/sdl/. Textures belong to the device that made them.
+/// The drawing target behind the renderer: a window, an offscreen surface or a GL context.
+/// Implemented in engine/backend/<name>/. Textures belong to the device that made them.
 class RenderDevice {
 public:
     virtual ~RenderDevice();
@@ -48,6 +49,17 @@ public:
     virtual int outputHeight() const = 0;
     /// The pixels of the target as drawn so far; false on failure.
     virtual bool readPixels(Image& out) = 0;
+    /// The widest and highest texture the device can make, in pixels; image files that claim
+    /// more are refused before they are decoded. A device without a known limit keeps this one.
+    virtual int maxTextureSize() const { return kDefaultMaxImageSide; }
+
+    /// True when the device's textures can vanish with a context it does not own (GL on a
+    /// phone): the engine then keeps the pixels of textures not made from files, to make them
+    /// again on the next device (Director::restoreRenderDevice).
+    virtual bool canLoseContext() const { return false; }
+    /// The context the device drew into is gone: it forgets its objects without freeing them
+    /// (their names may belong to a new context now) and is destroyed next.
+    virtual void abandonContext() {}
 
     /// A number that differs for every device ever made (textures check it to refuse
     /// drawing on a device they do not belong to).

@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,6 +24,7 @@ struct State {
     int surfaceHeight = 0;
     bool paused = false;
     bool simulatedTime = false;
+    std::function<std::unique_ptr<eng::AudioEngine>()> openAudio;
 };
 
 State& state() {
@@ -56,7 +58,11 @@ bool start(int width, int height) {
     } else {
         eng::Clock::useReal();
     }
-    eng::AudioEngine::start(eng::AudioBackendKind::Sdl);
+    if (s.openAudio) {
+        eng::AudioEngine::setInstance(s.openAudio());
+    } else {
+        eng::AudioEngine::start(eng::AudioBackendKind::Recording);
+    }
     s.app = std::make_unique<AppDelegate>();
     if (!s.app->applicationDidFinishLaunching()) {
         eng::log("phone host: the application failed to start");
@@ -172,6 +178,10 @@ void PhoneGame::resume() {
     }
     s.paused = false;
     s.app->applicationWillEnterForeground();
+}
+
+void PhoneGame::setAudio(std::function<std::unique_ptr<eng::AudioEngine>()> open) {
+    state().openAudio = std::move(open);
 }
 
 void PhoneGame::useSimulatedTime(bool on) {

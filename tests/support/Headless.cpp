@@ -34,17 +34,24 @@ std::string Headless::contentDir() {
     return dir + "/content/";
 }
 
-Headless::Headless(eng::Application* app, int width, int height) : app_(app) {
+Headless::Headless(eng::Application* app, int width, int height, const DeviceMaker& makeDevice)
+    : app_(app) {
     if (g_active) {
         throw std::logic_error("only one Headless fixture may exist at a time");
     }
     if (!eng::sdl::initPlatform(false)) {
         throw std::runtime_error("SDL did not start (see the log)");
     }
+    std::unique_ptr<eng::RenderDevice> device =
+        makeDevice ? makeDevice(width, height) : eng::sdl::createOffscreenDevice(width, height);
+    if (!device) {
+        throw std::runtime_error("the render device could not be made (see the log)");
+    }
     g_active = true;
     eng::Director* director = eng::Director::getInstance();
     director->reset();
-    director->setRenderDevice(eng::sdl::createOffscreenDevice(width, height));
+    director->setRenderDevice(std::move(device));
+    director->getRenderer()->setDrawOnRequest(true);
     eng::Clock::useSimulated();
     eng::resetLogOnce();
 
@@ -176,11 +183,13 @@ void Headless::enterForeground() {
     }
 }
 
+void Headless::drawEveryFrame() {
+    eng::Director::getInstance()->getRenderer()->setDrawOnRequest(false);
+}
+
 eng::Image Headless::frame() const {
     eng::Image img;
-    if (eng::RenderDevice* d = eng::Director::getInstance()->getRenderer()->device()) {
-        d->readPixels(img);
-    }
+    eng::Director::getInstance()->readFrame(img);
     return img;
 }
 

@@ -4,16 +4,21 @@
 #include "engine/Image.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace eng {
 class Application;
+class RenderDevice;
 class Scene;
 } // namespace eng
 
 namespace bulwark::test {
+
+/// Makes the render device of a fixture at a size (pixels); null when it cannot.
+using DeviceMaker = std::function<std::unique_ptr<eng::RenderDevice>(int width, int height)>;
 
 /// Keys the fixture can press.
 enum class Key { Back, Menu, Enter, Left, Right };
@@ -23,11 +28,15 @@ enum class Key { Back, Menu, Enter, Left, Right };
 /// the built content folder ($BULWARK_BUILD_DIR/content) as the search path. One at a time.
 /// Input is given in design space (origin bottom left, y up), mapped to the target's pixels and
 /// dispatched through the engine's InputRouter between frames, as the runners do.
+/// Frames are drawn only when their pixels are read (frame(), savePng()), as in a headless
+/// run; drawEveryFrame() draws them all, for tests of drawing itself.
 class Headless {
 public:
     /// Sets the engine up; with app, calls its applicationDidFinishLaunching (which must
-    /// succeed). The application stays owned by the caller.
-    explicit Headless(eng::Application* app = nullptr, int width = 800, int height = 480);
+    /// succeed). The application stays owned by the caller. The device is the offscreen
+    /// software one unless makeDevice gives another (e.g. the GLES device on an EGL context).
+    explicit Headless(eng::Application* app = nullptr, int width = 800, int height = 480,
+                      const DeviceMaker& makeDevice = {});
     /// Ends the scene, drops timers, actions, handlers and cached textures, removes the data
     /// folder.
     ~Headless();
@@ -59,7 +68,11 @@ public:
     void enterBackground();
     void enterForeground();
 
-    /// The pixels of the last frame drawn (target size, rows from the top).
+    /// Draws every frame from now on (a test that counts device calls or draws per frame).
+    void drawEveryFrame();
+
+    /// The pixels of the last frame run (target size, rows from the top), drawn now if it was
+    /// skipped.
     eng::Image frame() const;
     /// Saves the last frame as PNG; false on failure.
     bool savePng(const std::string& path) const;

@@ -245,7 +245,12 @@ bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMa
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface) {
     SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    int side = std::min(info.max_texture_width, info.max_texture_height);
+    if (known && side > 0) {
+        maxTextureSize_ = side;
+    }
 }
 
 SdlRenderDevice::~SdlRenderDevice() {

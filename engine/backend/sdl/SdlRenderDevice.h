@@ -34,6 +34,8 @@ public:
     int outputWidth() const override;
     int outputHeight() const override;
     bool readPixels(Image& out) override;
+    /// SDL's stated limit of the renderer; the default when it states none (software).
+    int maxTextureSize() const override { return maxTextureSize_; }
 
     SDL_Renderer* renderer() const { return renderer_; }
     /// True when SDL draws in software (offscreen, or a window without acceleration).
@@ -50,6 +52,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     bool software_ = false;
+    int maxTextureSize_ = kDefaultMaxImageSide;
     std::vector<std::unique_ptr<DeviceTexture>> textures_; // every live texture of this device
 };
 

@@ -1,0 +1,374 @@
+#include "engine/backend/gles/GlesRenderDevice.h"
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/backend/Backends.h"
+#include "engine/backend/ImageCodec.h"
+#include "engine/backend/gles/GlesPrograms.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace eng {
+
+/// A texture of the GLES device: a GL texture name of the device's context.
+struct DeviceTexture {
+    GLuint name = 0;
+    int w = 0, h = 0;
+    size_t index = 0; // in the device's list
+};
+
+} // namespace eng
+
+namespace eng::gles {
+
+namespace {
+
+// The texture is named in log lines by its size (and file, when it has one).
+std::string describe(int w, int h, const std::string& path) {
+    std::string what = std::to_string(w) + "x" + std::to_string(h) + " texture";
+    return path.empty() ? what : what + " of '" + path + "'";
+}
+
+// One check of a GL call that can fail; false (and a log line naming the call and what it
+// was for) when it did.
+bool checked(const char* call, const std::string& what) {
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) {
+        return true;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    log("%s failed (GL error 0x%x) for the %s", call, error, what.c_str());
+    return false;
+}
+
+void applyFilter(bool linear) {
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+bool hasExtension(const char* name) {
+    const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) {
+        return false;
+    }
+    size_t n = std::strlen(name);
+    for (const char* p = std::strstr(all, name); p; p = std::strstr(p + 1, name)) {
+        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<GlesRenderDevice> GlesRenderDevice::create(int width, int height) {
+    // Without a current context every GL call is a no-op and glGetString answers null.
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        log("cannot make the GLES render device: no GL context is current on this thread");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0) {
+        log("cannot make the GLES render device: empty surface %dx%d", width, height);
+        return nullptr;
+    }
+    while (glGetError() != GL_NO_ERROR) { // what the host left behind is not ours
+    }
+    std::unique_ptr<GlesPrograms> programs = GlesPrograms::create();
+    if (!programs) {
+        return nullptr; // logged with the shader's name
+    }
+    std::unique_ptr<GlesRenderDevice> device(
+        new GlesRenderDevice(width, height, std::move(programs)));
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    device->vertexBuffer_ = buffers[0];
+    device->indexBuffer_ = buffers[1];
+    if (!buffers[0] || !buffers[1]) {
+        log("glGenBuffers failed (0x%x) for the GLES device's vertex buffers", glGetError());
+        return nullptr;
+    }
+    device->uintIndices_ = hasExtension("GL_OES_element_index_uint");
+    device->resetState();
+    return device;
+}
+
+GlesRenderDevice::GlesRenderDevice(int width, int height, std::unique_ptr<GlesPrograms> programs)
+    : width_(width), height_(height), programs_(std::move(programs)) {}
+
+GlesRenderDevice::~GlesRenderDevice() {
+    if (abandoned_) {
+        return; // the names belong to nobody now, or to another context
+    }
+    for (const auto& t : textures_) {
+        glDeleteTextures(1, &t->name);
+    }
+    GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+    glDeleteBuffers(2, buffers);
+}
+
+void GlesRenderDevice::abandonContext() {
+    abandoned_ = true;
+    programs_->forget();
+}
+
+void GlesRenderDevice::setOutputSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        width_ = width;
+        height_ = height;
+        glViewport(0, 0, width_, height_);
+    }
+}
+
+// Everything the device relies on, set again: the host may have drawn with the context.
+void GlesRenderDevice::resetState() {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const auto* base = static_cast<const char*>(nullptr);
+    glVertexAttribPointer(GlesPrograms::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, x));
+    glVertexAttribPointer(GlesPrograms::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          base + offsetof(Vertex, color));
+    glVertexAttribPointer(GlesPrograms::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, u));
+    glEnableVertexAttribArray(GlesPrograms::kPosition);
+    glEnableVertexAttribArray(GlesPrograms::kColor);
+    program_ = -1;
+    boundTexture_ = 0;
+    blend_ = -1;
+}
+
+DeviceTexture* GlesRenderDevice::createTexture(const uint8_t* rgba, int w, int h, bool linear) {
+    if (!rgba || w <= 0 || h <= 0) {
+        log("cannot make a %dx%d texture: no pixels", w, h);
+        return nullptr;
+    }
+    std::string what = describe(w, h, "");
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (!name) {
+        checked("glGenTextures", what);
+        return nullptr;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+    // Any size (GL ES 2 samples non-power-of-two textures when clamped and without mipmaps).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    applyFilter(linear);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (!checked("glTexImage2D", what)) {
+        glDeleteTextures(1, &name);
+        boundTexture_ = 0;
+        return nullptr;
+    }
+    auto t = std::make_unique<DeviceTexture>();
+    t->name = name;
+    t->w = w;
+    t->h = h;
+    t->index = textures_.size();
+    textures_.push_back(std::move(t));
+    return textures_.back().get();
+}
+
+DeviceTexture* GlesRenderDevice::loadTexture(const std::string& path, int& w, int& h, bool linear) {
+    ImageCodec* codec = backends().images;
+    Image image;
+    std::string error = "no image codec is installed";
+    if (!codec || !codec->loadFile(path, image, error)) {
+        log("cannot load image '%s': %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    DeviceTexture* t = createTexture(image.rgba.data(), image.width, image.height, linear);
+    if (!t) {
+        log("cannot make a texture of '%s'", path.c_str());
+        return nullptr;
+    }
+    w = image.width;
+    h = image.height;
+    return t;
+}
+
+bool GlesRenderDevice::updateTexture(DeviceTexture* t, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    boundTexture_ = t->name;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->w, t->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return checked("glTexSubImage2D", describe(t->w, t->h, ""));
+}
+
+void GlesRenderDevice::setTextureFilter(DeviceTexture* t, bool linear) {
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    boundTexture_ = t->name;
+    applyFilter(linear);
+}
+
+void GlesRenderDevice::destroyTexture(DeviceTexture* t) {
+    size_t i = t->index;
+    if (i >= textures_.size() || textures_[i].get() != t) {
+        return;
+    }
+    if (boundTexture_ == t->name) {
+        boundTexture_ = 0;
+    }
+    if (!abandoned_) {
+        glDeleteTextures(1, &t->name);
+    }
+    std::swap(textures_[i], textures_.back());
+    textures_[i]->index = i;
+    textures_.pop_back();
+}
+
+void GlesRenderDevice::clear(Color4B c) {
+    resetState();
+    constexpr float k = 1.0f / 255.0f;
+    glClearColor(c.r * k, c.g * k, c.b * k, c.a * k);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Straight-alpha colours, as the other devices blend them.
+void GlesRenderDevice::useBlend(BlendMode blend) {
+    if (blend_ == static_cast<int>(blend)) {
+        return;
+    }
+    blend_ = static_cast<int>(blend);
+    if (blend == BlendMode::None) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    switch (blend) {
+    case BlendMode::Additive: // dst = src * srcA + dst
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Multiply: // dst = src * dst
+        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+        break;
+    default: // dst = src * srcA + dst * (1 - srcA)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    }
+}
+
+// The batch goes into the two buffers; they grow (and that allocation is checked) when a
+// batch does not fit.
+bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, int ni) {
+    const void* indices = idx;
+    size_t indexBytes = sizeof(int) * static_cast<size_t>(ni);
+    if (!uintIndices_) {
+        if (nv > 65536) {
+            logOnce("gles:uint",
+                    "a batch of %d vertices needs GL_OES_element_index_uint, which "
+                    "this context lacks: dropped",
+                    nv);
+            return false;
+        }
+        shortIndices_.assign(idx, idx + ni);
+        indices = shortIndices_.data();
+        indexBytes = sizeof(uint16_t) * static_cast<size_t>(ni);
+    }
+    size_t vertexBytes = sizeof(Vertex) * static_cast<size_t>(nv);
+    struct {
+        GLenum target;
+        size_t& capacity;
+        size_t bytes;
+        const void* data;
+        const char* what;
+    } uploads[] = {{GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes, v, "vertex buffer"},
+                   {GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indexBytes, indices, "index buffer"}};
+    for (auto& u : uploads) {
+        if (u.bytes > u.capacity) {
+            size_t grown = std::max(u.bytes, 2 * u.capacity);
+            glBufferData(u.target, static_cast<GLsizeiptr>(grown), nullptr, GL_STREAM_DRAW);
+            if (!checked("glBufferData", std::to_string(grown) + " bytes of the " + u.what)) {
+                u.capacity = 0;
+                return false;
+            }
+            u.capacity = grown;
+        }
+        glBufferSubData(u.target, 0, static_cast<GLsizeiptr>(u.bytes), u.data);
+    }
+    return true;
+}
+
+void GlesRenderDevice::drawGeometry(DeviceTexture* t, const Vertex* v, int nv, const int* idx,
+                                    int ni, BlendMode blend) {
+    if (nv <= 0 || ni <= 0 || !uploadGeometry(v, nv, idx, ni)) {
+        return;
+    }
+    int program = t ? GlesPrograms::Textured : GlesPrograms::Colored;
+    if (program_ != program) {
+        programs_->use(static_cast<GlesPrograms::Kind>(program), width_, height_);
+        if (t) {
+            glEnableVertexAttribArray(GlesPrograms::kTexCoord);
+        } else {
+            glDisableVertexAttribArray(GlesPrograms::kTexCoord);
+        }
+        program_ = program;
+    }
+    if (t && boundTexture_ != t->name) {
+        glBindTexture(GL_TEXTURE_2D, t->name);
+        boundTexture_ = t->name;
+    }
+    useBlend(blend);
+    glDrawElements(GL_TRIANGLES, ni, uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlesRenderDevice::present() {
+    // The host swaps; what was drawn is handed to GL now. Drawing errors (none expected) are
+    // looked for once a frame rather than after every call.
+    glFlush();
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        logOnce("gles:draw", "GL error 0x%x while drawing a frame (glDrawElements)", error);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+}
+
+bool GlesRenderDevice::readPixels(Image& out) {
+    out.width = width_;
+    out.height = height_;
+    size_t row = static_cast<size_t>(width_) * 4;
+    out.rgba.assign(row * height_, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    if (!checked("glReadPixels",
+                 "frame of " + std::to_string(width_) + "x" + std::to_string(height_))) {
+        out = Image{};
+        return false;
+    }
+    // GL's rows run from the bottom; an Image's from the top.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        uint8_t* a = &out.rgba[static_cast<size_t>(y) * row];
+        uint8_t* b = &out.rgba[static_cast<size_t>(height_ - 1 - y) * row];
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    // A frame is opaque, whatever alpha the framebuffer kept.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = 255;
+    }
+    return true;
+}
+
+} // namespace eng::gles

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/backend/RenderDevice.h"
+
+#include <memory>
+#include <vector>
+
+namespace eng::gles {
+
+class GlesPrograms;
+
+/// The OpenGL ES 2.0 render device. It draws into the framebuffer of the GL context that is
+/// current on the calling thread when it is made (a phone host's, an SDL-made one in a
+/// window, an EglContext in tests); it makes no context, swaps no buffers (present() only
+/// flushes: the host swaps) and must be used on that thread, with that context current.
+///
+/// Textures, shaders and buffers are GL objects of that context. When the context is lost
+/// (a phone's goes with the app to the background) they are gone with it: the director calls
+/// abandonContext() and drops this device without touching GL, and the engine rebuilds its
+/// textures on a device made for the new context (Director::restoreRenderDevice).
+class GlesRenderDevice final : public RenderDevice {
+public:
+    /// A device for the context current now, drawing at width x height pixels (the surface's
+    /// size); null and one log line when no context is current, a shader does not compile or
+    /// the context lacks what the device needs.
+    static std::unique_ptr<GlesRenderDevice> create(int width, int height);
+    /// Frees the GL objects it made (unless the context was abandoned).
+    ~GlesRenderDevice() override;
+
+    /// The surface's new size in pixels (a phone's surfaceChanged, a window resized).
+    void setOutputSize(int width, int height);
+
+    DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override;
+    DeviceTexture* loadTexture(const std::string& path, int& w, int& h, bool linear) override;
+    bool updateTexture(DeviceTexture* tex, const uint8_t* rgba) override;
+    void setTextureFilter(DeviceTexture* tex, bool linear) override;
+    void destroyTexture(DeviceTexture* tex) override;
+    void clear(Color4B c) override;
+    void drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
+                      BlendMode blend) override;
+    void present() override;
+    int outputWidth() const override { return width_; }
+    int outputHeight() const override { return height_; }
+    bool readPixels(Image& out) override;
+    bool canLoseContext() const override { return true; }
+    void abandonContext() override;
+
+private:
+    GlesRenderDevice(int width, int height, std::unique_ptr<GlesPrograms> programs);
+    void resetState();
+    void useBlend(BlendMode blend);
+    bool uploadGeometry(const Vertex* v, int nv, const int* idx, int ni);
+
+    int width_;
+    int height_;
+    std::unique_ptr<GlesPrograms> programs_;
+    std::vector<std::unique_ptr<DeviceTexture>> textures_; // every live texture of this device
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0; // bytes
+    size_t indexCapacity_ = 0;  // bytes
+    bool uintIndices_ = false;  // GL_OES_element_index_uint
+    std::vector<uint16_t> shortIndices_;
+    // State as last set (re-set at every clear: the host may have drawn in between).
+    int program_ = -1;
+    unsigned boundTexture_ = 0;
+    int blend_ = -1;
+    bool abandoned_ = false;
+};
+
+} // namespace eng::gles
