@@ -13,6 +13,7 @@ using AudioHandle = unsigned;
 enum class AudioBackendKind {
     Sdl,       ///< real output through SDL2_mixer (MP3 and OGG)
     Recording, ///< plays nothing and records every call (headless runs and tests)
+    Host,      ///< handed to a phone host's player (host/jni/JniAudio); set with setInstance
 };
 
 /// The game's audio: one background-music channel and any number of short effects, each

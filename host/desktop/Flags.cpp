@@ -22,7 +22,8 @@ std::string desktopUsage(const char* program) {
     return "usage: " + p +
            " [--data-dir DIR] [--content DIR] [--fullscreen] [--size WxH] [--mute]\n"
            "       [--level S-L] [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
-           "       [--record FILE] [--headless --replay FILE]\n"
+           "       [--record FILE] [--headless --replay FILE] [--headless --draw-all]\n"
+           "       [--renderer NAME]\n"
            "  --data-dir DIR     folder for saved settings (default: the per-user data folder)\n"
            "  --content DIR      folder of the game's content (default: 'content' next to the "
            "program)\n"
@@ -33,10 +34,17 @@ std::string desktopUsage(const char* program) {
            "  --headless         no window and no audio device; simulated time, 1/60 s a frame\n"
            "  --frames N         stop after N frames (headless default: 1)\n"
            "  --screenshot FILE  save the last frame as PNG\n"
+           "  --draw-all         headless, draw every frame (by default only the frames looked\n"
+           "                     at, such as the screenshot, are drawn; the game runs the same)\n"
            "  --record FILE      write every input event with its frame number to FILE (time\n"
-           "                     then advances 1/60 s a frame in the window too)\n"
-           "  --replay FILE      play a recording back headless, from the settings and date it\n"
-           "                     started with, for its frames; prints the final game state hash\n"
+           "                     then advances 1/60 s a frame in the window too), and the\n"
+           "                     --level the run opens\n"
+           "  --replay FILE      play a recording back headless, from the settings, date and\n"
+           "                     level it started with, for its frames; prints the final game\n"
+           "                     state hash\n"
+           "  --renderer NAME    what draws: auto (default: the GPU when there is a real one,\n"
+           "                     else the software device), software, gles, or sdl (SDL's\n"
+           "                     own renderer)\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }
@@ -85,6 +93,15 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
              : arg == "--record"  ? o.record
              : arg == "--replay"  ? o.replay
                                   : o.screenshot) = value;
+        } else if (arg == "--renderer") {
+            if (!needValue()) {
+                return std::nullopt;
+            }
+            if (value != "auto" && value != "software" && value != "gles" && value != "sdl") {
+                error = "--renderer wants auto, software, gles or sdl (got '" + value + "')";
+                return std::nullopt;
+            }
+            o.renderer = value;
         } else if (arg == "--size") {
             if (!needValue()) {
                 return std::nullopt;
@@ -118,13 +135,14 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
                 return std::nullopt;
             }
         } else if (arg == "--fullscreen" || arg == "--mute" || arg == "--headless" ||
-                   arg == "--demo" || arg == "--help" || arg == "-h") {
+                   arg == "--draw-all" || arg == "--demo" || arg == "--help" || arg == "-h") {
             if (!noValue()) {
                 return std::nullopt;
             }
             bool& flag = arg == "--fullscreen" ? o.fullscreen
                          : arg == "--mute"     ? o.mute
                          : arg == "--headless" ? o.headless
+                         : arg == "--draw-all" ? o.drawAll
                          : arg == "--demo"     ? o.demo
                                                : o.help;
             flag = true;
@@ -137,8 +155,12 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
         error = "--replay plays headless: add --headless";
         return std::nullopt;
     }
-    if ((!o.replay.empty() || !o.record.empty()) && (o.demo || o.levelScene != 0)) {
-        error = "--record and --replay run the game from its start, without --demo or --level";
+    if ((!o.replay.empty() || !o.record.empty()) && o.demo) {
+        error = "--record and --replay run the game, not the --demo scene";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && o.levelScene != 0) {
+        error = "--replay opens the level its recording opened: leave out --level";
         return std::nullopt;
     }
     if (!o.record.empty() && o.record == o.replay) {
@@ -150,6 +172,10 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
     }
     if (o.demo && o.levelScene != 0) {
         error = "--level opens a battle of the game, not of the --demo scene";
+        return std::nullopt;
+    }
+    if (o.drawAll && !o.headless) {
+        error = "--draw-all is for --headless runs (a window draws every frame)";
         return std::nullopt;
     }
     if (o.headless && o.fullscreen) {

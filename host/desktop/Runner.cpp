@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "host/desktop/RendererChoice.h"
 #include "host/desktop/ReplaySession.h"
 #include "host/desktop/StopSignals.h"
 
@@ -62,10 +63,16 @@ bool setUpFiles(const DesktopOptions& o) {
         return false;
     }
     files->setSearchPaths({content});
-    std::string data = o.dataDir.empty() ? eng::sdl::prefPath("bulwark", "bulwark") : o.dataDir;
+    std::string data = o.dataDir;
     if (data.empty()) {
-        eng::log("no per-user data folder available; saving into the current folder");
-        data = "./";
+        std::string problem;
+        data = eng::sdl::prefPath("bulwark", "bulwark", &problem);
+        if (data.empty()) {
+            std::fprintf(stderr,
+                         "bulwark: no per-user data folder (%s); name one with --data-dir\n",
+                         problem.c_str());
+            return false;
+        }
     }
     files->setWritablePath(absolute(data));
     return true;
@@ -151,8 +158,8 @@ public:
 };
 
 int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
-                ReplaySession& session) {
-    auto window = eng::sdl::Window::open("Bulwark", o.width, o.height, o.fullscreen);
+                ReplaySession& session, RendererKind renderer) {
+    auto window = openWindow(renderer, o.width, o.height, o.fullscreen);
     if (!window) {
         return 1;
     }
@@ -174,7 +181,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     std::vector<eng::InputEvent> events;
     bool background = false;
@@ -252,14 +259,16 @@ int runReplayFrames(eng::Application& app, ReplaySession& session, int total) {
 }
 
 int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
-                ReplaySession& session) {
+                ReplaySession& session, RendererKind renderer) {
     eng::Director* director = eng::Director::getInstance();
     int w = o.sizeGiven ? o.width : 800, h = o.sizeGiven ? o.height : 480;
-    auto device = eng::sdl::createOffscreenDevice(w, h);
+    auto device = createOffscreen(renderer, w, h);
     if (!device) {
         return 1;
     }
     director->setRenderDevice(std::move(device));
+    // Nobody watches a headless run: only the frames read (the screenshot) are drawn.
+    director->getRenderer()->setDrawOnRequest(!o.drawAll);
     eng::Clock::useSimulated();
     eng::AudioEngine::start(eng::AudioBackendKind::Recording, o.mute);
     if (hooks.beforeLaunch) {
@@ -271,7 +280,7 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     int frames = 0;
     if (session.replaying()) {
@@ -286,10 +295,9 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         status = 1;
     }
     if (!o.screenshot.empty()) {
-        // The offscreen surface keeps the last frame drawn.
+        // The last frame, drawn now if it was skipped; the offscreen surface keeps it.
         eng::Image frame;
-        eng::RenderDevice* target = director->getRenderer()->device();
-        if (!target || !target->readPixels(frame) || !saveScreenshot(frame, o.screenshot)) {
+        if (!director->readFrame(frame) || !saveScreenshot(frame, o.screenshot)) {
             status = 1;
         }
     }
@@ -313,6 +321,13 @@ int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerH
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
+    std::optional<RendererKind> renderer =
+        chooseRenderer(o.renderer, o.headless, eng::sdl::probeGpu, error);
+    if (!renderer) {
+        std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+        eng::sdl::quitPlatform();
+        return 1;
+    }
     if (!setUpFiles(o)) {
         eng::sdl::quitPlatform();
         return 1;
@@ -322,8 +337,8 @@ int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerH
         eng::sdl::quitPlatform();
         return 1;
     }
-    int status =
-        o.headless ? runHeadless(app, o, hooks, session) : runWindowed(app, o, hooks, session);
+    int status = o.headless ? runHeadless(app, o, hooks, session, *renderer)
+                            : runWindowed(app, o, hooks, session, *renderer);
     eng::sdl::quitPlatform();
     return status;
 }

@@ -1,6 +1,8 @@
 // The native entry points of libbulwark.so that a phone host calls.
 
 #include "app/HostBridge.h"
+#include "engine/AudioEngine.h"
+#include "host/jni/JniAudio.h"
 #include "host/jni/JniHost.h"
 #include "host/jni/PhoneGame.h"
 
@@ -19,11 +21,17 @@ std::unique_ptr<JniHost> phoneHost;
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     phoneHost = std::make_unique<JniHost>(vm);
     setHostBridge(phoneHost.get());
+    PhoneGame::setAudio([vm] { return std::make_unique<JniAudio>(vm); });
     return JNI_VERSION_1_6;
 }
 
-/// Called when the host's class loader goes away; the bridge must not outlive the VM.
+/// Called when the host's class loader goes away; the bridge and the audio must not outlive
+/// the VM.
 extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
+    PhoneGame::setAudio(nullptr);
+    if (eng::AudioEngine::getInstance()->kind() == eng::AudioBackendKind::Host) {
+        eng::AudioEngine::destroyInstance();
+    }
     if (hostBridge() == phoneHost.get()) {
         setHostBridge(nullptr);
     }

@@ -2,109 +2,27 @@
 
 #include <utility>
 
-struct JniHost::StaticMethod {
-    JNIEnv* env = nullptr;
-    jclass cls = nullptr;
-    jmethodID id = nullptr;
-    bool ownsClass = false; // cls is a local reference made here
-
-    StaticMethod(JNIEnv* e, jclass hostClass, const char* className, const char* name,
-                 const char* signature)
-        : env(e) {
-        if (env == nullptr) {
-            return;
-        }
-        if (hostClass != nullptr) {
-            cls = hostClass;
-        } else {
-            cls = env->FindClass(className);
-            if (cls == nullptr) {
-                env->ExceptionClear(); // NoClassDefFoundError
-                return;
-            }
-            ownsClass = true;
-        }
-        id = env->GetStaticMethodID(cls, name, signature);
-        if (id == nullptr) {
-            env->ExceptionClear(); // NoSuchMethodError
-        }
-    }
-    ~StaticMethod() {
-        if (ownsClass) {
-            env->DeleteLocalRef(cls);
-        }
-    }
-    StaticMethod(const StaticMethod&) = delete;
-    StaticMethod& operator=(const StaticMethod&) = delete;
-
-    explicit operator bool() const { return id != nullptr; }
-
-    /// Clears what the host method threw: the game has no use for it, and a pending
-    /// exception would break the next JNI call.
-    void clearThrown() const {
-        if (env->ExceptionCheck()) {
-            env->ExceptionClear();
-        }
-    }
-};
-
-JniHost::JniHost(JavaVM* vm, std::string className) : vm_(vm), className_(std::move(className)) {
-    if (JNIEnv* e = env()) {
-        if (jclass local = e->FindClass(className_.c_str())) {
-            hostClass_ = static_cast<jclass>(e->NewGlobalRef(local));
-            e->DeleteLocalRef(local);
-        } else {
-            e->ExceptionClear(); // looked up again at each call
-        }
-    }
-}
-
-JniHost::~JniHost() {
-    if (hostClass_ == nullptr || vm_ == nullptr) {
-        return;
-    }
-    void* e = nullptr;
-    if (vm_->GetEnv(&e, JNI_VERSION_1_6) == JNI_OK) {
-        static_cast<JNIEnv*>(e)->DeleteGlobalRef(hostClass_);
-    }
-}
-
-JNIEnv* JniHost::env() {
-    if (vm_ == nullptr) {
-        return nullptr;
-    }
-    void* e = nullptr;
-    const jint status = vm_->GetEnv(&e, JNI_VERSION_1_6);
-    if (status == JNI_OK) {
-        return static_cast<JNIEnv*>(e);
-    }
-    if (status == JNI_EDETACHED && vm_->AttachCurrentThread(&e, nullptr) == JNI_OK) {
-        return static_cast<JNIEnv*>(e);
-    }
-    return nullptr;
-}
+JniHost::JniHost(JavaVM* vm, std::string className) : host_(vm, std::move(className)) {}
 
 int JniHost::isMusicOn() {
-    StaticMethod m(env(), hostClass_, className_.c_str(), "isMusicOn", "()Z");
+    JniClass::Method m = host_.method("isMusicOn", "()Z");
     if (!m) {
         return 0;
     }
     const jboolean on = m.env->CallStaticBooleanMethod(m.cls, m.id);
-    if (m.env->ExceptionCheck()) {
-        m.clearThrown();
+    if (m.clearThrown()) {
         return 0;
     }
     return on == JNI_TRUE ? 1 : 0;
 }
 
 void JniHost::showTipDialog(const char* title, const char* text) {
-    StaticMethod m(env(), hostClass_, className_.c_str(), "showTipDialog",
-                   "(Ljava/lang/String;Ljava/lang/String;)V");
+    JniClass::Method m = host_.method("showTipDialog", "(Ljava/lang/String;Ljava/lang/String;)V");
     if (!m) {
         return;
     }
-    jstring jTitle = m.env->NewStringUTF(title != nullptr ? title : "");
-    jstring jText = jTitle != nullptr ? m.env->NewStringUTF(text != nullptr ? text : "") : nullptr;
+    jstring jTitle = newJavaString(m.env, title);
+    jstring jText = jTitle != nullptr ? newJavaString(m.env, text) : nullptr;
     if (jText != nullptr) {
         m.env->CallStaticVoidMethod(m.cls, m.id, jTitle, jText);
     }
@@ -118,7 +36,7 @@ void JniHost::showTipDialog(const char* title, const char* text) {
 }
 
 void JniHost::setSMS(int code) {
-    StaticMethod m(env(), hostClass_, className_.c_str(), "setSMS", "(I)V");
+    JniClass::Method m = host_.method("setSMS", "(I)V");
     if (m) {
         m.env->CallStaticVoidMethod(m.cls, m.id, static_cast<jint>(code));
         m.clearThrown();
@@ -126,7 +44,7 @@ void JniHost::setSMS(int code) {
 }
 
 void JniHost::QuitGame(int code) {
-    StaticMethod m(env(), hostClass_, className_.c_str(), "QuitGame", "(I)V");
+    JniClass::Method m = host_.method("QuitGame", "(I)V");
     if (m) {
         m.env->CallStaticVoidMethod(m.cls, m.id, static_cast<jint>(code));
         m.clearThrown();
@@ -134,7 +52,7 @@ void JniHost::QuitGame(int code) {
 }
 
 void JniHost::MoreGames() {
-    StaticMethod m(env(), hostClass_, className_.c_str(), "MoreGames", "()V");
+    JniClass::Method m = host_.method("MoreGames", "()V");
     if (m) {
         m.env->CallStaticVoidMethod(m.cls, m.id);
         m.clearThrown();

@@ -9,8 +9,10 @@
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,6 +25,7 @@ struct State {
     int surfaceHeight = 0;
     bool paused = false;
     bool simulatedTime = false;
+    std::function<std::unique_ptr<eng::AudioEngine>()> openAudio;
 };
 
 State& state() {
@@ -41,10 +44,7 @@ bool start(int width, int height) {
     if (!eng::sdl::initPlatform(false)) {
         return false;
     }
-    auto device = eng::sdl::createOffscreenDevice(width, height);
-    if (!device) {
-        return false;
-    }
+    auto device = std::make_unique<eng::soft::SoftRenderDevice>(width, height);
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({absolute(s.content)});
     files->setWritablePath(absolute(s.data));
@@ -56,7 +56,11 @@ bool start(int width, int height) {
     } else {
         eng::Clock::useReal();
     }
-    eng::AudioEngine::start(eng::AudioBackendKind::Sdl);
+    if (s.openAudio) {
+        eng::AudioEngine::setInstance(s.openAudio());
+    } else {
+        eng::AudioEngine::start(eng::AudioBackendKind::Recording);
+    }
     s.app = std::make_unique<AppDelegate>();
     if (!s.app->applicationDidFinishLaunching()) {
         eng::log("phone host: the application failed to start");
@@ -172,6 +176,10 @@ void PhoneGame::resume() {
     }
     s.paused = false;
     s.app->applicationWillEnterForeground();
+}
+
+void PhoneGame::setAudio(std::function<std::unique_ptr<eng::AudioEngine>()> open) {
+    state().openAudio = std::move(open);
 }
 
 void PhoneGame::useSimulatedTime(bool on) {

@@ -1,10 +1,16 @@
 #pragma once
 // The game as a phone host drives it: everything its render thread calls, in surface pixels.
 
+#include "engine/InputRouter.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/InputRouter.h"
+namespace eng {
+class AudioEngine;
+}
 
 /// The phone host's side of the game's life: the first surface starts the engine and the
 /// application (start-up runs once), each drawFrame runs one frame, input comes in the
@@ -37,6 +43,9 @@ public:
     static void pause();
     static void resume();
 
+    /// How start-up opens the game's audio (the host's player); without it, a recorder that
+    /// plays nothing. Set when the library is loaded.
+    static void setAudio(std::function<std::unique_ptr<eng::AudioEngine>()> open);
     /// With true, time advances exactly 1/60 s per frame instead of following the real clock
     /// (tests and replays); takes effect at start-up.
     static void useSimulatedTime(bool on);

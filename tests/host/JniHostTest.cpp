@@ -8,15 +8,22 @@
 
 #include "host/jni/JniHost.h"
 #include "app/HostBridge.h"
+#include "battle/InHelpLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/MenuItem.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/RenderDevice.h"
+#include "frontend/EqutLayer.h"
+#include "frontend/LevelLayer.h"
+#include "frontend/MeiRiLayer.h"
+#include "host/jni/JniAudio.h"
 #include "host/jni/PhoneGame.h"
 #include "tests/support/TempFolder.h"
+#include "tools/bot/ScreenReader.h"
 
 #include <cxxabi.h>
 #include <typeinfo>
@@ -27,6 +34,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -213,6 +221,31 @@ TEST_F(JniHostTest, HostExitAppEndsTheLoop) {
     director->reset();
 }
 
+/// The host audio class's calls since the last take, with the content folder cut from paths.
+std::string audioCalls(JNIEnv* env) {
+    jclass cls = env->FindClass("dravonix/smsPack/GameAudio");
+    jmethodID take = env->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;");
+    auto text = static_cast<jstring>(env->CallStaticObjectMethod(cls, take));
+    if (env->ExceptionCheck() || text == nullptr) {
+        env->ExceptionClear();
+        return "exception";
+    }
+    const char* utf = env->GetStringUTFChars(text, nullptr);
+    std::string out = utf;
+    env->ReleaseStringUTFChars(text, utf);
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(cls);
+    const std::string prefix = std::string(BULWARK_TEST_CONTENT) + "/";
+    for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at)) {
+        out.erase(at, prefix.size());
+    }
+    return out;
+}
+
+bool has(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
 // The class name of the first layer of the running scene.
 std::string runningLayer() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -273,6 +306,237 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
     env_->DeleteLocalRef(cls);
     PhoneGame::shutDown();
     PhoneGame::useSimulatedTime(false);
+}
+
+/// Drives the game as a phone's render thread does, through the Java host's PhoneHost
+/// (GameRenderer's natives), on a surface of its own size: taps go to the buttons' surface
+/// positions (y down, stretched from the design surface).
+class PhoneDriver {
+public:
+    PhoneDriver(JNIEnv* env, int width, int height)
+        : env_(env), width_(width), height_(height),
+          host_(env->FindClass("dravonix/smsPack/PhoneHost")) {}
+    ~PhoneDriver() { env_->DeleteLocalRef(host_); }
+    PhoneDriver(const PhoneDriver&) = delete;
+    PhoneDriver& operator=(const PhoneDriver&) = delete;
+
+    bool open(const std::string& content, const std::string& data) {
+        jstring c = env_->NewStringUTF(content.c_str());
+        jstring d = env_->NewStringUTF(data.c_str());
+        jmethodID id =
+            env_->GetStaticMethodID(host_, "open", "(Ljava/lang/String;Ljava/lang/String;II)Z");
+        const bool ok = env_->CallStaticBooleanMethod(host_, id, c, d, width_, height_) == JNI_TRUE;
+        env_->DeleteLocalRef(c);
+        env_->DeleteLocalRef(d);
+        return ok && !env_->ExceptionCheck();
+    }
+    int frames(int n) {
+        frames_ += n;
+        const jint drawn = env_->CallStaticIntMethod(host_, method("frames", "(I)I"), n);
+        checked();
+        return drawn;
+    }
+    void tap(const eng::Vec2& design) {
+        frames_ += 2;
+        env_->CallStaticVoidMethod(host_, method("tap", "(FF)V"), surfaceX(design),
+                                   surfaceY(design));
+        checked();
+    }
+    /// Taps the pressable button nearest to a design point; false when there is none.
+    bool press(eng::Node* root, const eng::Vec2& near, float reach = 60) {
+        bot::Button b;
+        if (!bot::buttonNear(root, near, reach, &b)) {
+            return false;
+        }
+        tap(b.centre);
+        return true;
+    }
+    /// Goes on through the screens that only ask for patience or a tap until `target` shows
+    /// (and stays a few frames); false after `limit` frames.
+    bool advanceTo(bot::Screen target, long limit) {
+        const long end = frames_ + limit;
+        while (frames_ < end) {
+            const bot::Screen s = bot::currentScreen();
+            if (s != last_) {
+                seen_ += std::string(bot::screenName(s)) + ";";
+                last_ = s;
+            }
+            if (s == target) {
+                frames(3);
+                if (bot::currentScreen() == target) {
+                    return true;
+                }
+                continue;
+            }
+            if (s == bot::Screen::Opening || s == bot::Screen::Story) {
+                tap({400, 240});
+                frames(20);
+            } else if (s == bot::Screen::DailyReward) {
+                frames(30);
+                press(bot::findIn<MeiRiLayer>(bot::runningScene()), {450, 240}, 200);
+                frames(10);
+            } else if (s == bot::Screen::Tutorial) {
+                // A tutorial page over the battle: its one button is where its hand points.
+                frames(10);
+                auto spots = bot::buttonsUnder(bot::findIn<InHelpLayer>(bot::runningScene()));
+                if (!spots.empty()) {
+                    tap(spots.front().centre);
+                }
+            } else if (s == bot::Screen::Armory) {
+                frames(20);
+                if (bot::findIn<EqutLayer>(bot::runningScene())->view().introShown) {
+                    tap({400, 240});
+                    frames(5);
+                }
+                press(bot::runningScene(), {703, 42});
+                frames(5);
+            } else {
+                frames(5);
+            }
+        }
+        return bot::currentScreen() == target;
+    }
+    long framesRun() const { return frames_; }
+    /// The screens advanceTo went through, in order.
+    const std::string& screensSeen() const { return seen_; }
+
+private:
+    jmethodID method(const char* name, const char* signature) {
+        return env_->GetStaticMethodID(host_, name, signature);
+    }
+    void checked() {
+        if (env_->ExceptionCheck()) {
+            env_->ExceptionDescribe();
+            env_->ExceptionClear();
+            ADD_FAILURE() << "the Java host threw";
+        }
+    }
+    float surfaceX(const eng::Vec2& p) const { return p.x * static_cast<float>(width_) / 800.0f; }
+    float surfaceY(const eng::Vec2& p) const {
+        return (480.0f - p.y) * static_cast<float>(height_) / 480.0f;
+    }
+
+    JNIEnv* env_;
+    int width_;
+    int height_;
+    jclass host_;
+    long frames_ = 0;
+    bot::Screen last_ = bot::Screen::None;
+    std::string seen_;
+};
+
+TEST_F(JniHostTest, HostAudioMapsHandlesToHostIdsAndMutesThroughVolumes) {
+    JavaVM* vm = nullptr;
+    ASSERT_EQ(env_->GetJavaVM(&vm), JNI_OK);
+    jclass cls = env_->FindClass("dravonix/smsPack/GameAudio");
+    env_->CallStaticVoidMethod(cls, env_->GetStaticMethodID(cls, "reset", "()V"));
+    ASSERT_FALSE(env_->ExceptionCheck());
+    env_->DeleteLocalRef(cls);
+    const std::string content = std::string(BULWARK_TEST_CONTENT) + "/";
+    {
+        JniAudio audio(vm);
+        EXPECT_EQ(audioCalls(env_), "setMusicVolume(1.0);setEffectsVolume(1.0);");
+        const eng::AudioHandle a = audio.playEffect(content + "sound/sure2.ogg");
+        const eng::AudioHandle b = audio.playEffect(content + "sound/sure2.ogg");
+        EXPECT_EQ(audio.playEffect(content + "sound/missing.ogg"), 0u);
+        EXPECT_EQ(audioCalls(env_), "preloadEffect(sound/sure2.ogg);playEffect(sound/sure2.ogg);"
+                                    "playEffect(sound/sure2.ogg);");
+        ASSERT_NE(a, 0u);
+        ASSERT_NE(a, b);
+        audio.pauseEffect(b);
+        audio.pauseEffect(b); // already paused
+        EXPECT_FALSE(audio.isEffectPlaying(b));
+        audio.resumeEffect(b);
+        audio.stopEffect(a);
+        audio.stopEffect(a);     // ended: ignored
+        audio.resumeEffect(999); // never answered: ignored
+        EXPECT_EQ(audioCalls(env_), "pauseEffect(101);resumeEffect(101);stopEffect(100);");
+        EXPECT_TRUE(audio.isEffectPlaying(b));
+        EXPECT_FALSE(audio.isEffectPlaying(a));
+
+        // Muted, the host hears silence; the volumes set meanwhile come back with the sound.
+        audio.setMusicVolume(0.5f);
+        audio.setMuted(true);
+        audio.setEffectsVolume(0.25f);
+        audio.setMuted(false);
+        EXPECT_EQ(audioCalls(env_),
+                  "setMusicVolume(0.5);setMusicVolume(0.0);setEffectsVolume(0.0);"
+                  "setEffectsVolume(0.0);setMusicVolume(0.5);setEffectsVolume(0.25);");
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.25f);
+
+        // Paused music still counts as playing; the host tells when it plays.
+        EXPECT_FALSE(audio.isMusicPlaying());
+        audio.playMusic(content + "sound/gamebg.mp3", false);
+        EXPECT_TRUE(audio.isMusicPlaying());
+        audio.pauseMusic();
+        EXPECT_TRUE(audio.isMusicPlaying());
+        audio.resumeMusic();
+        audio.rewindMusic();
+        EXPECT_EQ(audioCalls(env_),
+                  "playMusic(sound/gamebg.mp3,false);pauseMusic();resumeMusic();rewindMusic();");
+    }
+    // Going away, the engine leaves nothing playing or loaded in the host.
+    EXPECT_EQ(audioCalls(env_), "stopMusic();stopAllEffects();unloadEffect(sound/sure2.ogg);");
+
+    // A host without the audio class: nothing is played and nothing is left pending.
+    JniAudio none(vm, "dravonix/smsPack/NoSuchAudio");
+    EXPECT_EQ(none.playEffect(content + "sound/sure2.ogg"), 0u);
+    none.playMusic(content + "sound/gamebg.mp3", true);
+    EXPECT_TRUE(none.isMusicPlaying()) << "a host that cannot tell: playing until stopped";
+    none.stopMusic();
+    EXPECT_FALSE(none.isMusicPlaying());
+    EXPECT_FALSE(env_->ExceptionCheck());
+}
+
+TEST_F(JniHostTest, FreshStartToBattleWithTheHostsSound) {
+    bulwark::test::TempFolder data("bulwark-phone-journey");
+    PhoneGame::useSimulatedTime(true);
+    audioCalls(env_);
+    PhoneDriver phone(env_, 960, 576);
+    ASSERT_TRUE(phone.open(BULWARK_TEST_CONTENT, data.path()));
+    EXPECT_EQ(audioCalls(env_).substr(0, 42), "setMusicVolume(1.0);setEffectsVolume(1.0);");
+
+    // Fresh start: the opening animation, the title, the daily reward over the main menu.
+    phone.frames(1);
+    EXPECT_EQ(bot::currentScreen(), bot::Screen::Opening);
+    ASSERT_TRUE(phone.advanceTo(bot::Screen::MainMenu, 60 * 60)) << phone.screensSeen();
+    EXPECT_TRUE(has(audioCalls(env_), "playMusic(sound/gamebg.mp3,true);"));
+
+    // The sound switch: off stops the music and the effects, on starts the music again.
+    ASSERT_TRUE(phone.press(bot::runningScene(), {700, 30}));
+    EXPECT_TRUE(has(audioCalls(env_), "stopMusic();stopAllEffects();"));
+    ASSERT_TRUE(phone.press(bot::runningScene(), {700, 30}));
+    std::string on = audioCalls(env_);
+    EXPECT_TRUE(has(on, "playMusic(sound/gamebg.mp3,true);resumeAllEffects();")) << on;
+
+    // The app to the background and back: the music pauses and resumes.
+    PhoneGame::pause();
+    EXPECT_EQ(audioCalls(env_), "pauseMusic();");
+    PhoneGame::resume();
+    EXPECT_EQ(audioCalls(env_), "resumeMusic();");
+
+    // Main menu -> level select -> 1-1 -> armory -> story -> battle.
+    ASSERT_TRUE(phone.press(bot::runningScene(), {470, 153}));
+    ASSERT_TRUE(phone.advanceTo(bot::Screen::LevelSelect, 120));
+    phone.frames(30); // the level buttons are built on the first frames
+    auto* select = bot::findIn<LevelLayer>(bot::runningScene());
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(select->levelButton(0), nullptr);
+    phone.tap(bot::centreOf(select->levelButton(0)));
+    ASSERT_TRUE(phone.advanceTo(bot::Screen::Armory, 120));
+    ASSERT_TRUE(phone.advanceTo(bot::Screen::Battle, 60 * 60)) << phone.screensSeen();
+
+    // A shot: its effect is the host's to play.
+    phone.frames(60);
+    audioCalls(env_);
+    phone.tap({400, 300});
+    phone.frames(5);
+    const std::string shot = audioCalls(env_);
+    EXPECT_TRUE(has(shot, "playEffect(sod_fire_")) << shot;
+
+    PhoneGame::shutDown();
+    PhoneGame::useSimulatedTime(false);
+    EXPECT_TRUE(has(audioCalls(env_), "stopAllEffects();unloadEffect("));
 }
 
 } // namespace

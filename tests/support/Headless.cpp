@@ -13,6 +13,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ Headless::Headless(eng::Application* app, int width, int height, const DeviceMak
         throw std::runtime_error("SDL did not start (see the log)");
     }
     std::unique_ptr<eng::RenderDevice> device =
-        makeDevice ? makeDevice(width, height) : eng::sdl::createOffscreenDevice(width, height);
+        makeDevice ? makeDevice(width, height)
+                   : std::make_unique<eng::soft::SoftRenderDevice>(width, height);
     if (!device) {
         throw std::runtime_error("the render device could not be made (see the log)");
     }
@@ -51,6 +53,7 @@ Headless::Headless(eng::Application* app, int width, int height, const DeviceMak
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     director->setRenderDevice(std::move(device));
+    director->getRenderer()->setDrawOnRequest(true);
     eng::Clock::useSimulated();
     eng::resetLogOnce();
 
@@ -182,11 +185,13 @@ void Headless::enterForeground() {
     }
 }
 
+void Headless::drawEveryFrame() {
+    eng::Director::getInstance()->getRenderer()->setDrawOnRequest(false);
+}
+
 eng::Image Headless::frame() const {
     eng::Image img;
-    if (eng::RenderDevice* d = eng::Director::getInstance()->getRenderer()->device()) {
-        d->readPixels(img);
-    }
+    eng::Director::getInstance()->readFrame(img);
     return img;
 }
 

@@ -7,7 +7,8 @@ package dravonix.smsPack;
 public final class PhoneHost {
     private PhoneHost() {}
 
-    private static int frames(int n) {
+    /** Runs n frames; answers how many were drawn. */
+    public static int frames(int n) {
         int drawn = 0;
         for (int i = 0; i < n; ++i) {
             if (GameRenderer.drawFrame()) {
@@ -15,6 +16,34 @@ public final class PhoneHost {
             }
         }
         return drawn;
+    }
+
+    /** A finger down and up at a surface position, a frame after each. */
+    public static void tap(float x, float y) {
+        GameRenderer.touchBegan(0, x, y);
+        frames(1);
+        GameRenderer.touchEnded(0, x, y);
+        frames(1);
+    }
+
+    /** A finger pressed at `from`, moved to `to` over `steps` frames, and lifted. */
+    public static void drag(float fromX, float fromY, float toX, float toY, int steps) {
+        GameRenderer.touchBegan(0, fromX, fromY);
+        frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            float x = fromX + (toX - fromX) * i / steps;
+            float y = fromY + (toY - fromY) * i / steps;
+            GameRenderer.touchesMoved(new int[] {0}, new float[] {x}, new float[] {y});
+            frames(1);
+        }
+        GameRenderer.touchEnded(0, toX, toY);
+        frames(1);
+    }
+
+    /** Creates a surface of this size for a fresh game; answers whether it started. */
+    public static boolean open(String content, String data, int width, int height) {
+        GameRenderer.setFolders(content, data);
+        return GameRenderer.surfaceCreated(width, height);
     }
 
     /** Creates the surface and runs 120 frames. */
