@@ -8,7 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
-#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
+#include "engine/backend/phone/PhoneBackends.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@ struct State {
     std::unique_ptr<AppDelegate> app;
     int surfaceWidth = 0; // the surface input comes in
     int surfaceHeight = 0;
+    eng::gles::GlesRenderDevice* device = nullptr; // owned by the director; null while lost
     bool paused = false;
     bool simulatedTime = false;
     std::function<std::unique_ptr<eng::AudioEngine>()> openAudio;
@@ -40,13 +42,12 @@ std::string absolute(const std::string& folder) {
 
 bool start(int width, int height) {
     State& s = state();
-    if (!eng::sdl::initPlatform(false)) {
-        return false;
-    }
-    auto device = eng::sdl::createOffscreenDevice(width, height);
+    eng::phone::installBackends();
+    auto device = eng::gles::GlesRenderDevice::create(width, height);
     if (!device) {
-        return false;
+        return false; // the device said why
     }
+    s.device = device.get();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({absolute(s.content)});
     files->setWritablePath(absolute(s.data));
@@ -87,6 +88,21 @@ bool running() {
     return PhoneGame::started() && !eng::Director::getInstance()->hasEnded();
 }
 
+// A surfaceCreated after start-up comes with a new, empty context: the textures are made
+// again on a device for it before the next frame.
+bool restoreContext(int width, int height) {
+    State& s = state();
+    eng::Director* director = eng::Director::getInstance();
+    auto device = eng::gles::GlesRenderDevice::create(width, height);
+    s.device = device.get();
+    if (!device) {
+        director->restoreRenderDevice(nullptr); // the old one never touches GL again
+        return false;                           // the device said why; frames wait for a surface
+    }
+    director->restoreRenderDevice(std::move(device));
+    return true;
+}
+
 } // namespace
 
 void PhoneGame::setFolders(const std::string& content, const std::string& data) {
@@ -102,15 +118,26 @@ bool PhoneGame::surfaceCreated(int width, int height) {
     State& s = state();
     s.surfaceWidth = width;
     s.surfaceHeight = height;
-    return s.app ? true : start(width, height);
+    return s.app ? restoreContext(width, height) : start(width, height);
 }
 
 bool PhoneGame::surfaceChanged(int width, int height) {
-    return surfaceCreated(width, height);
+    State& s = state();
+    if (!s.app || s.device == nullptr) {
+        return surfaceCreated(width, height);
+    }
+    if (width <= 0 || height <= 0) {
+        eng::log("phone host: a surface of %dx%d pixels cannot be drawn on", width, height);
+        return false;
+    }
+    s.surfaceWidth = width;
+    s.surfaceHeight = height;
+    s.device->setOutputSize(width, height);
+    return true;
 }
 
 bool PhoneGame::drawFrame() {
-    if (!running()) {
+    if (!running() || state().device == nullptr) {
         return false;
     }
     eng::Director* director = eng::Director::getInstance();
@@ -200,7 +227,7 @@ void PhoneGame::shutDown() {
     eng::UserDefault::destroyInstance();
     eng::AudioEngine::destroyInstance();
     director->setRenderDevice(nullptr);
+    s.device = nullptr;
     s.app.reset();
     s.paused = false;
-    eng::sdl::quitPlatform();
 }
