@@ -12,10 +12,20 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/Interval.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+void addSaturating(int32_t& value, int64_t amount) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(int64_t{value}, amount, &sum)) {
+        sum = amount > 0 ? INT64_MAX : INT64_MIN;
+    }
+    value = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 float getRandFloatFrom(int32_t bits, float low, float high) {
     const double u = static_cast<double>(bits) / 2147483648.0;

@@ -19,6 +19,11 @@ float getRandFloat(float low, float high);
 /// reaches high + 1, even where rounding to float would land on it.
 float getRandFloatFrom(int32_t bits, float low, float high);
 
+/// Adds `amount` to a balance or counter (coins, items carried, achievement counters, score),
+/// stopping at the ends of int32 instead of wrapping: a stored value can be anything the
+/// settings file held, and a wrapped balance would be stored negative.
+void addSaturating(int32_t& value, int64_t amount);
+
 /// Runs on `node` (a sprite) a frame animation repeated forever: the frames of `cache` named
 /// by `nameFormat` formatted with i twice (for formats that use it twice), for i = first …
 /// last − 1, each shown `delay` seconds. Missing frames are logged once by the cache and

@@ -312,7 +312,7 @@ void EffectSprite::initSmoke() {
 }
 
 void EffectSprite::initAirSupport() {
-    g_CJ_KxPack += 1;
+    addSaturating(g_CJ_KxPack, 1);
     g_GameKxPack -= 1;
     gSoundCreat("zhishengji", 1);
     std::vector<eng::SpriteFrame> frames;
@@ -342,12 +342,12 @@ void EffectSprite::initItem() {
     }
     runAction(eng::ScaleTo::create(1, 1));
     if (variant == kItemGrenade) {
-        g_GameLeiPack += 1;
+        addSaturating(g_GameLeiPack, 1);
         runAction(eng::EaseOut::create(eng::MoveTo::create(1.5f, eng::Vec2(750, 50)), 1));
     } else if (variant == kItemMagazine) {
         if (GameLayer* layer = battleLayer()) {
             const int gun = gunInHand(layer);
-            g_GunZD[gun] += layer->getDanJiaSum(gun);
+            addSaturating(g_GunZD[gun], layer->getDanJiaSum(gun));
         }
         runAction(eng::MoveTo::create(1.5f, eng::Vec2(50, 50)));
     } else if (variant >= 0 && variant < kSuperGunPieces) {
@@ -366,7 +366,7 @@ void EffectSprite::initFirstAid() {
     g_GameRoleHP = 1.0f;
     runAction(eng::Sequence::createWith(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
     g_GameHpPack -= 1;
-    g_CJ_HpPack += 1;
+    addSaturating(g_CJ_HpPack, 1);
 }
 
 void EffectSprite::initParatroopers() {
@@ -380,13 +380,13 @@ void EffectSprite::initParatroopers() {
 
 void EffectSprite::initCombo() {
     g_GameCaromSleep = 0;
-    g_GameCarom += 1;
+    addSaturating(g_GameCarom, 1);
     if (g_GameCarom >= 1 && g_GameCarom <= 5) {
         gSoundCreat("hit_", g_GameCarom - 1);
     }
     if (g_GameCarom > 0 && g_GameCarom % kComboBonusEvery == 0) {
         g_tsMoney = kComboBonus;
-        g_GameMoney += kComboBonus;
+        addSaturating(g_GameMoney, kComboBonus);
         // The banner goes on the battle layer, centred on the screen; as a child of this small
         // picture its design position (400, 240) would lie off the screen.
         if (GameLayer* layer = battleLayer()) {
@@ -420,7 +420,7 @@ void EffectSprite::initCoinReward() {
         addChild(coin);
     }
     value *= 10;
-    g_GameMoney += value;
+    addSaturating(g_GameMoney, value);
     if (eng::LabelBMFont* label =
             eng::LabelBMFont::create(formatted("+%d", value), "futura-48.fnt")) {
         label->setAnchorPoint(eng::Vec2(0, 0));

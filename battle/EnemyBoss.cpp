@@ -92,7 +92,7 @@ void Enemy::bossDeathEnd() {
     if (sprite != nullptr && !sprite->IsPlayEnd()) {
         return;
     }
-    g_CJ_KillBoss += 1;
+    addSaturating(g_CJ_KillBoss, 1);
     if (GameLayer* layer = GameLayer::shareScreenLayers()) {
         layer->gameSuccess();
     }

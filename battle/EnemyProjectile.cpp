@@ -51,7 +51,7 @@ void Enemy::addTrail(const eng::Vec2& start, const eng::Vec2& c1, const eng::Vec
 
 void Enemy::initGrenade(const eng::Vec2& p) {
     g_GameLeiPack -= 1;
-    g_CJ_LeiPack += 1;
+    addSaturating(g_CJ_LeiPack, 1);
     float x0 = p.x;
     if (GameLayer* layer = GameLayer::shareScreenLayers();
         layer != nullptr && layer->weapon != nullptr) {

@@ -228,9 +228,9 @@ void Enemy::soldierWalks() {
 
 void Enemy::soldierFinalDeath() {
     creatDJRand();
-    g_CJ_KillNpc += 1;
+    addSaturating(g_CJ_KillNpc, 1);
     GameSceneNpc -= 1;
-    g_GameScore += rnd(10, 14);
+    addSaturating(g_GameScore, rnd(10, 14));
     GameLayer* layer = GameLayer::shareScreenLayers();
     const int r = rnd(0, 4);
     if (GameSceneNpc <= r && GameSumNpc > 0 && layer != nullptr) {

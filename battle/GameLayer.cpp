@@ -441,7 +441,7 @@ void GameLayer::InEndHelp() {
             ui->onBlock(nullptr);
         break;
     case 2:
-        g_GameLeiPack += 1;
+        addSaturating(g_GameLeiPack, 1);
         if (ui)
             ui->onLei(nullptr);
         addToBattleScene(createInBattleHelp(3));
@@ -451,7 +451,7 @@ void GameLayer::InEndHelp() {
             ui->onOpenUIGun(nullptr);
         break;
     case 5:
-        g_GameHpPack += 1;
+        addSaturating(g_GameHpPack, 1);
         if (ui)
             ui->onAddHp(nullptr);
         break;
@@ -460,7 +460,7 @@ void GameLayer::InEndHelp() {
             ui->onDun(nullptr);
         break;
     case 7:
-        g_GameKxPack += 1;
+        addSaturating(g_GameKxPack, 1);
         if (ui)
             ui->onKX(nullptr);
         break;

@@ -3,6 +3,7 @@
 #include "app/CToastLayer.h"
 #include "app/GameData.h"
 #include "app/Global.h"
+#include "app/Helpers.h"
 #include "app/HostBridge.h"
 #include "app/NumberLabels.h"
 #include "app/ScreenFactories.h"
@@ -798,14 +799,12 @@ void UILayer::onTimeGet(eng::Object* sender) {
     }
     countdownNode->setVisible(true);
     g_tsMoney = giftAmount(g_GameTimeSum);
-    g_GameMoney = g_GameMoney > INT32_MAX - g_tsMoney ? INT32_MAX : g_GameMoney + g_tsMoney;
+    addSaturating(g_GameMoney, g_tsMoney);
     if (EffectSprite* banner = EffectSprite::creatEffectSprite(30, eng::Vec2(400, 240), 1.0f)) {
         addChild(banner, kOverZ);
     }
     g_GameTimeGet = giftWait(g_GameTimeSum) * kFramesPerSecond;
-    if (g_GameTimeSum < INT32_MAX) {
-        g_GameTimeSum += 1;
-    }
+    addSaturating(g_GameTimeSum, 1);
     showCountdown();
 }
 

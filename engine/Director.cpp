@@ -171,6 +171,9 @@ void Director::shutdownScene() {
 
 void Director::mainLoop() {
     if (ending_.exchange(false)) {
+        if (!renderer_->frameIsCurrent()) {
+            drawScene();
+        }
         shutdownScene();
         ended_ = true;
     }
@@ -187,7 +190,15 @@ void Director::mainLoop() {
         actionManager_->update(deltaTime_);
         scheduler_->update(deltaTime_);
     }
-    drawScene();
+    if (renderer_->wantsFrame()) {
+        drawScene();
+    } else {
+        // Everything but the rasterising: what the traversal does to the tree is kept.
+        if (running_) {
+            running_->arrangeForDrawing();
+        }
+        renderer_->skipFrame();
+    }
     ++totalFrames_;
     AutoreleasePool::instance().drain();
 }
@@ -198,6 +209,17 @@ void Director::drawScene() {
         running_->visit(*renderer_);
     }
     renderer_->endFrame();
+}
+
+bool Director::readFrame(Image& out) {
+    RenderDevice* target = renderer_->device();
+    if (target == nullptr) {
+        return false;
+    }
+    if (!renderer_->frameIsCurrent()) {
+        drawScene();
+    }
+    return target->readPixels(out);
 }
 
 void Director::reset() {
@@ -217,6 +239,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     clearColor_ = {0, 0, 0, 255};
     renderer_->setDesignSize({800, 480});
+    renderer_->setDrawOnRequest(false);
 }
 
 } // namespace eng

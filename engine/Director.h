@@ -12,6 +12,7 @@
 namespace eng {
 
 class ActionManager;
+struct Image;
 class KeypadDispatcher;
 class RenderDevice;
 class Renderer;
@@ -106,11 +107,17 @@ public:
     /// Drops cached textures (and everything the purge hooks drop).
     void purgeCachedData();
 
-    /// One frame: apply a pending scene change, step time (unless paused), draw, drain the
-    /// autorelease pool. Does nothing but drain while the animation is stopped.
+    /// One frame: apply a pending scene change, step time (unless paused), draw (unless the
+    /// renderer draws on request and nobody asked), drain the autorelease pool. Does nothing
+    /// but drain while the animation is stopped. When the loop ends, a skipped last frame is
+    /// drawn, so that the target shows the frame the game ended on.
     void mainLoop();
     /// Draws the running scene without stepping time (e.g. after a resize).
     void drawScene();
+    /// The pixels of the last frame stepped, into out; a frame that was skipped is drawn first
+    /// (drawing changes nothing, so it shows the state that frame ended in). False without a
+    /// target or when it cannot be read.
+    bool readFrame(Image& out);
 
     /// Back to the start state: running scene exits and is cleaned up, timers, actions and
     /// input handlers are dropped, pause and end flags cleared (tests, and the runner at exit).

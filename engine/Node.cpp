@@ -351,6 +351,16 @@ void Node::visit(Renderer& renderer) {
     renderer.popMatrix();
 }
 
+void Node::arrangeForDrawing() const {
+    if (!visible_) {
+        return;
+    }
+    sortChildren();
+    for (const Node* child : children_) {
+        child->arrangeForDrawing();
+    }
+}
+
 // --- transforms ---------------------------------------------------------------------
 
 AffineTransform Node::nodeToParentTransform() const {

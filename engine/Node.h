@@ -151,6 +151,9 @@ public:
     virtual void draw(Renderer& renderer);
     /// Draws the subtree (children with z < 0, the node, the others); skips invisible nodes.
     virtual void visit(Renderer& renderer);
+    /// What visit() does to the tree, without drawing: the children of every shown node are
+    /// put in drawing order, so that a frame nobody looks at leaves the tree as a drawn one.
+    void arrangeForDrawing() const;
 
     // --- transforms -----------------------------------------------------------------
     /// Maps the node's own space to its parent's.

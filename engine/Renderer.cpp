@@ -19,6 +19,7 @@ void Renderer::setDevice(std::unique_ptr<RenderDevice> device) {
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
+    stale_ = true; // a new target shows nothing yet
     device_ = std::move(device);
     updateProjection();
 }
@@ -56,6 +57,8 @@ void Renderer::endFrame() {
         device_->readPixels(*capture_);
     }
     capture_ = nullptr;
+    requested_ = false;
+    stale_ = false;
     if (device_) {
         device_->present();
     }

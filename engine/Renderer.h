@@ -36,8 +36,24 @@ public:
     /// Flushes and presents the frame.
     void endFrame();
     /// Reads the pixels of the next finished frame into out just before it is presented
-    /// (window targets do not keep them afterwards); out must outlive that frame.
+    /// (window targets do not keep them afterwards); out must outlive that frame. The frame
+    /// is drawn even when frames are drawn on request.
     void captureNextFrame(Image* out) { capture_ = out; }
+
+    /// The skip switch. Off (the default), every frame is drawn. On, a frame is drawn only
+    /// when someone looks at it: asked for by requestFrame() or captureNextFrame() (the
+    /// director also draws a skipped frame when its pixels are read); a headless run that
+    /// nobody watches thus skips the rasterising.
+    void setDrawOnRequest(bool on) { onRequest_ = on; }
+    bool drawsOnRequest() const { return onRequest_; }
+    /// Asks that the next frame be drawn.
+    void requestFrame() { requested_ = true; }
+    /// True when the coming frame is to be drawn.
+    bool wantsFrame() const { return !onRequest_ || requested_ || capture_ != nullptr; }
+    /// Notes a frame stepped but not drawn: the target no longer shows the scene.
+    void skipFrame() { stale_ = true; }
+    /// True when the target shows the last frame stepped (false after a skipped one).
+    bool frameIsCurrent() const { return !stale_; }
 
     /// Saves the current matrix.
     void pushMatrix();
@@ -97,6 +113,9 @@ private:
     DeviceTexture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
     Image* capture_ = nullptr;
+    bool onRequest_ = false;
+    bool requested_ = false;
+    bool stale_ = false;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
 };

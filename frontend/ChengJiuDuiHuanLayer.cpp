@@ -271,7 +271,7 @@ void ChengJiuDuiHuanLayer::OnLingJiang(int k) {
         return; // a reward is paid once
     }
     const int reward = jinbi_num_font[k - 1];
-    g_GameMoney += reward;
+    addSaturating(g_GameMoney, reward);
     if (m_pCoin[k - 1] != nullptr) {
         m_pCoin[k - 1]->stopAllActions();
     }

@@ -860,7 +860,7 @@ void EqutLayer::buySelectedItem() {
 void EqutLayer::applyItem(int item) {
     switch (item) {
     case kFirstAid:
-        g_GameHpPack += 5;
+        addSaturating(g_GameHpPack, 5);
         setDigits(quantityNumber_, g_GameHpPack, shownQuantity_);
         break;
     case kShield:
@@ -876,7 +876,7 @@ void EqutLayer::applyItem(int item) {
         store()->setInteger("FANGDANYI_SUO", 1);
         break;
     case kMagazine:
-        ChaoJiDanJia += 1;
+        addSaturating(ChaoJiDanJia, 1);
         store()->setInteger("ChaoJiDanJia", ChaoJiDanJia);
         setDigits(quantityNumber_, ChaoJiDanJia, shownQuantity_);
         break;

@@ -2,6 +2,7 @@
 
 #include "app/GameData.h"
 #include "app/Global.h"
+#include "app/Helpers.h"
 #include "app/Singleton.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
@@ -149,7 +150,7 @@ void MeiRiLayer::OnBack(eng::Object* sender) {
         m_pLingQu->setEnabled(false);
     }
     const int n = streakDayToPay();
-    g_GameMoney += kCoinsPerDay * n;
+    addSaturating(g_GameMoney, int64_t{kCoinsPerDay} * n);
     const DeviceDate today = todayLocalDate();
     store()->setInteger("continue", n);
     store()->setInteger("year", today.year);

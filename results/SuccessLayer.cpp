@@ -445,8 +445,7 @@ void SuccessLayer::addCoins(eng::Node* label) {
     if (label != nullptr) {
         label->removeFromParentAndCleanup(true);
     }
-    // A balance near the top (gifts saturate there) stays at the top instead of wrapping.
-    g_GameMoney = g_GameMoney > INT32_MAX - kCoinsPerStar ? INT32_MAX : g_GameMoney + kCoinsPerStar;
+    addSaturating(g_GameMoney, kCoinsPerStar);
     // Stored at once, so that the star coins outlive a quit before the next battle.
     g_saveData();
     if (coinCounter_ != nullptr) {

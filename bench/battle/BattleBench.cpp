@@ -4,7 +4,8 @@
 //     same frame's recorded geometry batches straight to the device (which hands each one to
 //     SDL_RenderGeometry unchanged). Target: engine within 2x of raw.
 //  2. A whole level (2-2: scene 1, level 1) played headless by a bot that taps the soldiers' weak
-//     spots: simulated seconds per wall second. Target: at least 20x real time.
+//     spots: simulated seconds per wall second, drawing every frame and, as a headless run
+//     does, drawing none that nobody looks at. Target for the latter: at least 200x real time.
 //
 // Usage: bench_battle [CONTENT_DIR] (default: the build's content folder). With
 // BULWARK_BENCH_SEED=N in the environment only the level is played, with random seed N.
@@ -286,12 +287,13 @@ bool aimPoint(GameLayer* layer, eng::Vec2& out) {
     return cover;
 }
 
-// Plays level 2-2 (scene 1, level 1) to its end with a bot; answers simulated seconds per
-// wall second.
-double playedLevel(int& framesPlayed, bool& won, double& perCpuSecond) {
+// Plays level 2-2 (scene 1, level 1) to its end with a bot, drawing every frame or none;
+// answers simulated seconds per wall second.
+double playedLevel(bool drawAll, int& framesPlayed, bool& won, double& perCpuSecond) {
     srand48(std::getenv("BULWARK_BENCH_SEED") ? std::atol(std::getenv("BULWARK_BENCH_SEED")) : 99);
-    openLevel(1, 1);
     eng::Director* d = eng::Director::getInstance();
+    d->getRenderer()->setDrawOnRequest(!drawAll);
+    openLevel(1, 1);
     eng::TouchDispatcher* touches = d->getTouchDispatcher();
     Game_Qiang_Type_Level[4] = {0, 10, 0};
     GameLayer* layer = GameLayer::shareScreenLayers();
@@ -384,14 +386,20 @@ int main(int argc, char** argv) {
     std::printf("heavy battle frame: engine %.3f ms, raw replay %.3f ms, ratio %.2f %s\n", engineMs,
                 rawMs, ratio, ratio <= 2.0 ? "(target <= 2: met)" : "(target <= 2: MISSED)");
 
-    int frames = 0;
-    bool won = false;
-    double perCpu = 0;
-    const double speed = playedLevel(frames, won, perCpu);
-    std::printf("headless level 2-2 %s after %d frames (%.1f s of play): %.1fx real time %s\n",
-                won ? "won" : "not won", frames, frames / 60.0, speed,
-                speed >= 20 ? "(target >= 20x: met)" : "(target >= 20x: MISSED)");
-    std::printf("  per second of CPU time (what an unloaded machine gives): %.1fx\n", perCpu);
+    for (bool drawAll : {false, true}) {
+        int frames = 0;
+        bool won = false;
+        double perCpu = 0;
+        const double speed = playedLevel(drawAll, frames, won, perCpu);
+        std::printf("headless level 2-2, %s: %s after %d frames (%.1f s of play): %.1fx real "
+                    "time %s\n",
+                    drawAll ? "every frame drawn" : "drawn when looked at", won ? "won" : "not won",
+                    frames, frames / 60.0, speed,
+                    drawAll        ? ""
+                    : speed >= 200 ? "(target >= 200x: met)"
+                                   : "(target >= 200x: MISSED)");
+        std::printf("  per second of CPU time (what an unloaded machine gives): %.1fx\n", perCpu);
+    }
 
     d->reset();
     eng::UserDefault::destroyInstance();

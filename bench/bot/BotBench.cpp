@@ -1,7 +1,10 @@
 // The bot plays all forty levels in order from a fresh game, retrying a lost level as a
 // player would, and prints a row per attempt, the totals and the speed against real time.
 //
-//   bench_bot [--tries N] [--content DIR]
+//   bench_bot [--tries N] [--content DIR] [--draw-all]
+//
+// The bot reads the scene, not the pixels: frames are not drawn unless --draw-all asks (the
+// table is the same either way). Target: the forty levels in at most 20 s.
 //
 // Exit status 0 only when every level was won.
 
@@ -20,14 +23,16 @@
 int main(int argc, char** argv) {
     int tries = 5;
     bot::HostOptions host;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--tries") {
-            tries = std::max(1, std::atoi(argv[i + 1]));
-        } else if (a == "--content") {
-            host.contentDir = argv[i + 1];
+        if (a == "--tries" && i + 1 < argc) {
+            tries = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--content" && i + 1 < argc) {
+            host.contentDir = argv[++i];
+        } else if (a == "--draw-all") {
+            host.drawAll = true;
         } else {
-            std::fprintf(stderr, "usage: bench_bot [--tries N] [--content DIR]\n");
+            std::fprintf(stderr, "usage: bench_bot [--tries N] [--content DIR] [--draw-all]\n");
             return 2;
         }
     }
@@ -59,5 +64,10 @@ int main(int argc, char** argv) {
                 levels.size());
     std::printf("frames in all: %ld = %.0f s of play, in %.1f s of machine time: %.1fx real time\n",
                 frames, played, seconds, seconds > 0 ? played / seconds : 0.0);
+    std::printf("the forty levels, %s: %.1f s %s\n",
+                host.drawAll ? "every frame drawn" : "drawn when looked at", seconds,
+                host.drawAll      ? ""
+                : seconds <= 20.0 ? "(target <= 20 s: met)"
+                                  : "(target <= 20 s: MISSED)");
     return allWon ? 0 : 1;
 }

@@ -22,7 +22,7 @@ std::string desktopUsage(const char* program) {
     return "usage: " + p +
            " [--data-dir DIR] [--content DIR] [--fullscreen] [--size WxH] [--mute]\n"
            "       [--level S-L] [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
-           "       [--record FILE] [--headless --replay FILE]\n"
+           "       [--record FILE] [--headless --replay FILE] [--headless --draw-all]\n"
            "  --data-dir DIR     folder for saved settings (default: the per-user data folder)\n"
            "  --content DIR      folder of the game's content (default: 'content' next to the "
            "program)\n"
@@ -33,6 +33,8 @@ std::string desktopUsage(const char* program) {
            "  --headless         no window and no audio device; simulated time, 1/60 s a frame\n"
            "  --frames N         stop after N frames (headless default: 1)\n"
            "  --screenshot FILE  save the last frame as PNG\n"
+           "  --draw-all         headless, draw every frame (by default only the frames looked\n"
+           "                     at, such as the screenshot, are drawn; the game runs the same)\n"
            "  --record FILE      write every input event with its frame number to FILE (time\n"
            "                     then advances 1/60 s a frame in the window too)\n"
            "  --replay FILE      play a recording back headless, from the settings and date it\n"
@@ -118,13 +120,14 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
                 return std::nullopt;
             }
         } else if (arg == "--fullscreen" || arg == "--mute" || arg == "--headless" ||
-                   arg == "--demo" || arg == "--help" || arg == "-h") {
+                   arg == "--draw-all" || arg == "--demo" || arg == "--help" || arg == "-h") {
             if (!noValue()) {
                 return std::nullopt;
             }
             bool& flag = arg == "--fullscreen" ? o.fullscreen
                          : arg == "--mute"     ? o.mute
                          : arg == "--headless" ? o.headless
+                         : arg == "--draw-all" ? o.drawAll
                          : arg == "--demo"     ? o.demo
                                                : o.help;
             flag = true;
@@ -150,6 +153,10 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
     }
     if (o.demo && o.levelScene != 0) {
         error = "--level opens a battle of the game, not of the --demo scene";
+        return std::nullopt;
+    }
+    if (o.drawAll && !o.headless) {
+        error = "--draw-all is for --headless runs (a window draws every frame)";
         return std::nullopt;
     }
     if (o.headless && o.fullscreen) {

@@ -15,6 +15,7 @@ struct DesktopOptions {
     bool headless = false;
     int frames = 0;         ///< --frames N: stop after N frames (0 = run until the game ends)
     std::string screenshot; ///< --screenshot FILE.png: save the last frame
+    bool drawAll = false;   ///< --draw-all: headless, draw every frame (else only those looked at)
     bool demo = false;      ///< --demo: show the engine demo instead of the game
     int levelScene = 0;     ///< --level S-L: open scene S (1 … 5), level L (1 … 8); 0 = none
     int levelNumber = 0;

@@ -62,10 +62,16 @@ bool setUpFiles(const DesktopOptions& o) {
         return false;
     }
     files->setSearchPaths({content});
-    std::string data = o.dataDir.empty() ? eng::sdl::prefPath("bulwark", "bulwark") : o.dataDir;
+    std::string data = o.dataDir;
     if (data.empty()) {
-        eng::log("no per-user data folder available; saving into the current folder");
-        data = "./";
+        std::string problem;
+        data = eng::sdl::prefPath("bulwark", "bulwark", &problem);
+        if (data.empty()) {
+            std::fprintf(stderr,
+                         "bulwark: no per-user data folder (%s); name one with --data-dir\n",
+                         problem.c_str());
+            return false;
+        }
     }
     files->setWritablePath(absolute(data));
     return true;
@@ -260,6 +266,8 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     director->setRenderDevice(std::move(device));
+    // Nobody watches a headless run: only the frames read (the screenshot) are drawn.
+    director->getRenderer()->setDrawOnRequest(!o.drawAll);
     eng::Clock::useSimulated();
     eng::AudioEngine::start(eng::AudioBackendKind::Recording, o.mute);
     if (hooks.beforeLaunch) {
@@ -286,10 +294,9 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         status = 1;
     }
     if (!o.screenshot.empty()) {
-        // The offscreen surface keeps the last frame drawn.
+        // The last frame, drawn now if it was skipped; the offscreen surface keeps it.
         eng::Image frame;
-        eng::RenderDevice* target = director->getRenderer()->device();
-        if (!target || !target->readPixels(frame) || !saveScreenshot(frame, o.screenshot)) {
+        if (!director->readFrame(frame) || !saveScreenshot(frame, o.screenshot)) {
             status = 1;
         }
     }

@@ -5,6 +5,7 @@
 #include "app/Helpers.h"
 #include "app/HostBridge.h"
 #include "app/ScreenFactories.h"
+#include "engine/StandardStreams.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/Flags.h"
 #include "host/desktop/Runner.h"
@@ -19,6 +20,7 @@ constexpr bool kGameIsDefault = true;
 } // namespace
 
 int main(int argc, char** argv) {
+    eng::openClosedStandardStreams();
     std::string error;
     auto options = parseDesktopFlags(argc, argv, error);
     if (!options) {

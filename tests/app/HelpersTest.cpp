@@ -1,9 +1,10 @@
-// The random helper every module uses.
+// The random helper and the saturating sum every module uses.
 
 #include "app/Helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -70,6 +71,27 @@ TEST(GetRandFloat, UsesTheSharedGenerator) {
     srand48(7);
     const long r = lrand48();
     EXPECT_EQ(a, getRandFloatFrom(static_cast<int32_t>(r), 0.0f, 100.0f));
+}
+
+TEST(AddSaturating, StopsAtBothEndsOfInt32) {
+    struct Case {
+        int32_t value;
+        int64_t amount;
+        int32_t result;
+    } cases[] = {
+        {1000, 50, 1050},
+        {INT32_MAX - 50, 1000, INT32_MAX},
+        {INT32_MAX, 1, INT32_MAX},
+        {0, INT64_MAX, INT32_MAX},
+        {-5, 3, -2},
+        {INT32_MIN + 1, -5, INT32_MIN},
+        {INT32_MAX, INT64_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        int32_t value = c.value;
+        addSaturating(value, c.amount);
+        EXPECT_EQ(value, c.result) << c.value << " + " << c.amount;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "tests/support/Headless.h"
 
@@ -105,6 +106,76 @@ TEST(DirectorTest, SimulatedClockAdvancesExactlyOneSixtiethPerFrame) {
     h.step(57);
     EXPECT_EQ(Clock::wallMillis() - start, 1000u);
     EXPECT_FLOAT_EQ(Director::getInstance()->getDeltaTime(), 1.0f / 60.0f);
+}
+
+// Paints the whole design surface red, counts its draws and logs when it leaves.
+class Mark : public Node {
+public:
+    bool init(std::string name) {
+        name_ = std::move(name);
+        return Node::init();
+    }
+    void draw(Renderer& r) override {
+        ++draws;
+        r.drawSolidRect({0, 0, 800, 480}, {255, 0, 0, 255});
+    }
+    void onExit() override {
+        g_events.push_back(name_ + " exit");
+        Node::onExit();
+    }
+    int draws = 0;
+
+private:
+    std::string name_;
+};
+
+TEST(DirectorTest, FramesDrawnOnRequestAreDrawnWhenTheirPixelsAreRead) {
+    Headless h; // draws on request
+    Scene* s = Scene::create();
+    auto* mark = createAutoreleased<Mark>("m");
+    s->addChild(mark);
+    h.run(s);
+    h.step(10);
+    EXPECT_EQ(mark->draws, 0) << "nobody looked at these frames";
+    EXPECT_EQ(h.frame().pixelAtDesign(400, 240).r, 255) << "reading the frame draws it";
+    h.frame();
+    EXPECT_EQ(mark->draws, 1) << "a frame drawn once is read again as it is";
+    Director::getInstance()->getRenderer()->requestFrame();
+    h.step(2);
+    EXPECT_EQ(mark->draws, 2) << "the frame asked for, and only that one";
+    h.frame();
+    EXPECT_EQ(mark->draws, 3);
+
+    // The loop ends after skipped frames: the frame it ended on stays on the target.
+    h.step(5);
+    Director::getInstance()->end();
+    h.step(1);
+    EXPECT_EQ(h.frame().pixelAtDesign(400, 240).r, 255);
+}
+
+TEST(DirectorTest, AFrameNotDrawnLeavesTheTreeAsADrawnOne) {
+    // Children added out of drawing order leave in the order a drawn frame put them in.
+    std::vector<std::string> drawn;
+    for (bool everyFrame : {true, false}) {
+        Headless h;
+        if (everyFrame) {
+            h.drawEveryFrame();
+        }
+        g_events.clear();
+        h.run(Scene::create());
+        Node* parent = Node::create();
+        Director::getInstance()->getRunningScene()->addChild(parent);
+        parent->addChild(createAutoreleased<Mark>("front"), 2);
+        parent->addChild(createAutoreleased<Mark>("back"), 1);
+        h.step(1);
+        parent->removeFromParentAndCleanup(true);
+        if (everyFrame) {
+            drawn = g_events;
+            EXPECT_EQ(drawn, (std::vector<std::string>{"back exit", "front exit"}));
+        } else {
+            EXPECT_EQ(g_events, drawn);
+        }
+    }
 }
 
 TEST(DirectorTest, WinSizeIsTheDesignSize) {

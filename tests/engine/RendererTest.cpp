@@ -21,6 +21,7 @@ namespace {
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        h.drawEveryFrame(); // the device calls of each frame are counted
         scene = Scene::create();
         h.run(scene);
     }

@@ -246,6 +246,7 @@ TEST_F(SchedulerTest, DirectorPauseFreezesTimeButNotInputOrDrawing) {
         int touches = 0;
         int draws = 0;
     };
+    h.drawEveryFrame(); // the draws of each frame are counted
     auto* pad = createAutoreleased<Pad>();
     pad->setTouchMode(Layer::TouchMode::OneByOne);
     pad->setTouchEnabled(true);

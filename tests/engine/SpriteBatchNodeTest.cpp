@@ -12,6 +12,7 @@
 
 TEST(SpriteBatchNode, ChildrenShareOneTextureAndOneDrawCall) {
     bulwark::test::Headless h;
+    h.drawEveryFrame(); // the frame's device calls are counted
     eng::Ref<eng::Texture2D> tex =
         eng::Texture2D::createWithImage(eng::Image::filled(32, 32, {0, 200, 0, 255}));
     eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(tex.get());

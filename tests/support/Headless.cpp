@@ -51,6 +51,7 @@ Headless::Headless(eng::Application* app, int width, int height, const DeviceMak
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     director->setRenderDevice(std::move(device));
+    director->getRenderer()->setDrawOnRequest(true);
     eng::Clock::useSimulated();
     eng::resetLogOnce();
 
@@ -182,11 +183,13 @@ void Headless::enterForeground() {
     }
 }
 
+void Headless::drawEveryFrame() {
+    eng::Director::getInstance()->getRenderer()->setDrawOnRequest(false);
+}
+
 eng::Image Headless::frame() const {
     eng::Image img;
-    if (eng::RenderDevice* d = eng::Director::getInstance()->getRenderer()->device()) {
-        d->readPixels(img);
-    }
+    eng::Director::getInstance()->readFrame(img);
     return img;
 }
 

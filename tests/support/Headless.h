@@ -28,6 +28,8 @@ enum class Key { Back, Menu, Enter, Left, Right };
 /// the built content folder ($BULWARK_BUILD_DIR/content) as the search path. One at a time.
 /// Input is given in design space (origin bottom left, y up), mapped to the target's pixels and
 /// dispatched through the engine's InputRouter between frames, as the runners do.
+/// Frames are drawn only when their pixels are read (frame(), savePng()), as in a headless
+/// run; drawEveryFrame() draws them all, for tests of drawing itself.
 class Headless {
 public:
     /// Sets the engine up; with app, calls its applicationDidFinishLaunching (which must
@@ -66,7 +68,11 @@ public:
     void enterBackground();
     void enterForeground();
 
-    /// The pixels of the last frame drawn (target size, rows from the top).
+    /// Draws every frame from now on (a test that counts device calls or draws per frame).
+    void drawEveryFrame();
+
+    /// The pixels of the last frame run (target size, rows from the top), drawn now if it was
+    /// skipped.
     eng::Image frame() const;
     /// Saves the last frame as PNG; false on failure.
     bool savePng(const std::string& path) const;

@@ -62,6 +62,8 @@ BotHost::BotHost(HostOptions options) {
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     director->setRenderDevice(eng::sdl::createOffscreenDevice(800, 480));
+    // The bot reads the scene, not the pixels: only the frames saved as pictures are drawn.
+    director->getRenderer()->setDrawOnRequest(!options.drawAll);
     eng::Clock::useSimulated();
     eng::UserDefault::destroyInstance();
     eng::FileUtils* files = eng::FileUtils::getInstance();
@@ -118,8 +120,7 @@ void BotHost::QuitGame(int code) {
 
 bool BotHost::savePng(const std::string& path) const {
     eng::Image img;
-    eng::RenderDevice* d = eng::Director::getInstance()->getRenderer()->device();
-    return d != nullptr && d->readPixels(img) && img.savePng(path);
+    return eng::Director::getInstance()->readFrame(img) && img.savePng(path);
 }
 
 } // namespace bot

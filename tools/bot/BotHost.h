@@ -1,8 +1,8 @@
 #pragma once
-// The game as the bot runs it: the real start-up (AppDelegate) on an offscreen renderer with
-// simulated time (exactly 1/60 s per frame), a data folder of its own and the generated
-// content. The host side of the bridge records what the game asks of it; a quit request
-// ends the run as a phone host would.
+// The game as the bot runs it: the real start-up (AppDelegate) on an offscreen renderer that
+// draws only the frames saved as pictures, with simulated time (exactly 1/60 s per frame), a
+// data folder of its own and the generated content. The host side of the bridge records what the
+// game asks of it; a quit request ends the run as a phone host would.
 
 #include "app/HostBridge.h"
 
@@ -21,6 +21,8 @@ struct HostOptions {
     std::string dataDir;
     /// Content folder. Empty: $BULWARK_BUILD_DIR/content, else the build tree's content.
     std::string contentDir;
+    /// Draw every frame (else only those saved as pictures); the game runs the same.
+    bool drawAll = false;
 };
 
 /// One run of the game, from start-up to quit. One at a time per process; a second host
@@ -44,7 +46,8 @@ public:
     /// Keeps the temporary data folder when the host goes (for a restart on it).
     void keepDataDir() { ownsDataDir_ = false; }
     const std::string& dataDir() const { return dataDir_; }
-    /// Saves the last frame drawn as PNG; false on failure.
+    /// Saves the last frame as PNG (drawn now: frames are drawn only when looked at); false on
+    /// failure.
     bool savePng(const std::string& path) const;
 
     /// Host calls the game made, in order (QuitGame codes and setSMS codes).

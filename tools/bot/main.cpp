@@ -2,10 +2,11 @@
 //
 //   bulwark_bot --all [--tries N]            every level in order from a fresh game
 //   bulwark_bot --level S-L [--tries N]      one level (earlier ones are played first)
-//   options: --data-dir DIR (keep the saves there), --content DIR, --verbose,
+//   options: --data-dir DIR (keep the saves there), --content DIR, --verbose, --draw-all,
 //            --screenshots DIR [--every N] (a picture every N frames, default 300),
 //            --battle-limit S (seconds of battle before an attempt counts as stuck)
 
+#include "engine/StandardStreams.h"
 #include "tools/bot/BotHost.h"
 #include "tools/bot/LevelResult.h"
 #include "tools/bot/Player.h"
@@ -20,7 +21,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: bulwark_bot (--all | --level S-L) [--tries N] [--data-dir DIR]"
-                         " [--content DIR] [--verbose] [--screenshots DIR [--every N]]"
+                         " [--content DIR] [--verbose] [--draw-all] [--screenshots DIR [--every N]]"
                          " [--battle-limit S]\n");
     return 2;
 }
@@ -28,6 +29,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    eng::openClosedStandardStreams();
     bool all = false, verbose = false;
     int scene = 0, level = 0, tries = 5;
     bot::HostOptions host;
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             all = true;
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--draw-all") {
+            host.drawAll = true;
         } else if (a == "--level" && value(v)) {
             if (std::sscanf(v, "%d-%d", &scene, &level) != 2 || scene < 1 || scene > 5 ||
                 level < 1 || level > 8) {
