@@ -180,7 +180,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     std::vector<eng::InputEvent> events;
     bool background = false;
@@ -279,7 +279,7 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     int frames = 0;
     if (session.replaying()) {
