@@ -50,6 +50,10 @@ public:
     /// How start-up opens the game's audio (the host's player); without it, a recorder that
     /// plays nothing. Set when the library is loaded.
     static void setAudio(std::function<std::unique_ptr<eng::AudioEngine>()> open);
+    /// With true, frames are drawn in memory by the software device at the surface's size, for
+    /// a host without GL (nothing is shown; no context is needed or lost); takes effect at
+    /// start-up.
+    static void drawInSoftware(bool on);
     /// With true, time advances exactly 1/60 s per frame instead of following the real clock
     /// (tests and replays); takes effect at start-up.
     static void useSimulatedTime(bool on);

@@ -157,6 +157,10 @@ protected:
     /// Ends the game, then the render thread's GL context (the device goes first).
     void endGameAndContext() {
         PhoneGame::shutDown();
+        destroyContext();
+    }
+    /// Destroys the GL context of this thread, if any.
+    void destroyContext() {
         jclass egl = env_->FindClass("dravonix/smsPack/EglSurface");
         env_->CallStaticVoidMethod(egl, env_->GetStaticMethodID(egl, "destroy", "()V"));
         EXPECT_FALSE(env_->ExceptionCheck());
@@ -353,6 +357,30 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
     EXPECT_TRUE(director->isAnimating());
     env_->DeleteLocalRef(cls);
     endGameAndContext();
+    PhoneGame::useSimulatedTime(false);
+}
+
+TEST_F(JniHostTest, HostWithoutGlDrawsInSoftwareAtTheSurfaceSize) {
+    bulwark::test::TempFolder data("bulwark-phone-soft");
+    destroyContext();
+    PhoneGame::useSimulatedTime(true);
+    PhoneGame::drawInSoftware(true);
+    PhoneGame::setFolders(BULWARK_TEST_CONTENT, data.path());
+    ASSERT_TRUE(PhoneGame::surfaceCreated(400, 240));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(PhoneGame::drawFrame()) << i;
+    }
+    eng::RenderDevice* device = eng::Director::getInstance()->getRenderer()->device();
+    EXPECT_EQ(device->outputWidth(), 400);
+    ASSERT_TRUE(PhoneGame::surfaceChanged(800, 480));
+    ASSERT_TRUE(PhoneGame::drawFrame());
+    const eng::Image frame = drawnFrame();
+    EXPECT_EQ(frame.width, 800);
+    EXPECT_EQ(frame.height, 480);
+    EXPECT_NE(differingPixels(frame, eng::Image::filled(800, 480, frame.pixel(0, 0))), 0)
+        << "the opening animation is drawn";
+    PhoneGame::shutDown();
+    PhoneGame::drawInSoftware(false);
     PhoneGame::useSimulatedTime(false);
 }
 
