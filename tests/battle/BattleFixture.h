@@ -41,6 +41,8 @@ protected:
         GameOpenInit();
         g_nHelpID = 100; // no tutorial unless a level starts one
         CanvasIndex = 0;
+        g_bIsUiBuyWq = 0; // a buy prompt left open by an earlier battle in this process
+        g_creatTostData = 0;
     }
     void TearDown() override {
         headless.run(eng::Scene::create()); // the battle goes before the caches

@@ -2,7 +2,9 @@
 
 #include "tests/battle/BattleFixture.h"
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -43,6 +45,177 @@ TEST_F(BattleTest, ASoldiersDecisionFollowsItsRollAndTheLevelsThresholds) {
             s->sprite->setPosition(400, 150);
         }
         EXPECT_EQ(rolls.size(), 101u) << "rolls 0 … 100";
+    }
+}
+
+// Moves every listed object off the field so that nothing but the test's soldiers is near.
+void clearField(GameLayer* layer) {
+    for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
+        if (e->sprite != nullptr) {
+            e->sprite->setPosition(-3000, -3000);
+        }
+    }
+}
+
+bool listed(GameLayer* layer, const Enemy* e) {
+    return std::any_of(layer->getArrayForEnemy().begin(), layer->getArrayForEnemy().end(),
+                       [e](const eng::Ref<Enemy>& o) { return o.get() == e; });
+}
+
+TEST_F(BattleTest, AKilledSoldierPaysByClassCountsOnceAndATargetCountsDown) {
+    open(1, 1);
+    clearField(layer());
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        GameSumNpc = 0; // no spawn or paratroopers meanwhile
+        Enemy* s = Enemy::createEnemy(kind, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        const int32_t money = g_GameMoney;
+        const int kills = g_CJ_KillNpc, alive = GameSceneNpc, targets = g_GameNpcTem;
+        const int score = g_GameScore;
+        s->hp = 0;
+        ASSERT_TRUE(headless.runUntil([&] { return !listed(layer(), s); }, 60 * 5));
+        EXPECT_EQ(g_GameMoney - money, (kind + 1) * 10);
+        EXPECT_EQ(g_CJ_KillNpc - kills, 1);
+        EXPECT_EQ(GameSceneNpc, alive - 1);
+        EXPECT_EQ(targets - g_GameNpcTem, kind == 3 ? 1 : 0);
+        EXPECT_GE(g_GameScore - score, 10);
+        EXPECT_LE(g_GameScore - score, 14);
+    }
+}
+
+TEST_F(BattleTest, EachKillScoresTenToFourteen) {
+    open(1, 1);
+    clearField(layer());
+    GameSumNpc = 0;
+    std::vector<Enemy*> dying;
+    for (int i = 0; i < 40; ++i) {
+        Enemy* s = Enemy::createEnemy(1, {100.0f + 15 * i, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        dying.push_back(s);
+    }
+    std::set<int> scores;
+    for (int frame = 0; frame < 60 * 6 && g_CJ_KillNpc >= 0; ++frame) {
+        if (frame < 40) {
+            dying[frame]->hp = 0; // one death a frame
+        }
+        const int kills = g_CJ_KillNpc, score = g_GameScore;
+        g_GameRoleHP = 1.0f;
+        headless.step();
+        if (g_CJ_KillNpc - kills == 1) {
+            scores.insert(g_GameScore - score);
+        }
+    }
+    ASSERT_FALSE(scores.empty());
+    EXPECT_EQ(*scores.begin(), 10);
+    EXPECT_EQ(*scores.rbegin(), 14);
+}
+
+TEST_F(BattleTest, AHitCostsByAttackerAndArmourAboveZeroTakesIt) {
+    open(4, 0);
+    closeOverlays();
+    pauseGameLayer();
+    Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    struct Case {
+        int attacker;
+        float armour, health, armourAfter, healthAfter;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0, 0.999f},    {2, 0, 1, 0, 0.998f},
+        {3, 0, 1, 0, 0.995f},    {4, 0, 0.5f, 0, 0.49f},
+        {12, 0, 1, 0, 0.99f},    {15, 0, 1, 0, 0.99f},
+        {11, 0, 1, 0, 0.99f},    {3, 0.001f, 1, -0.004f, 1},
+        {13, 0.5f, 1, 0.49f, 1}, {1, -0.002f, 0.5f, -0.002f, 0.499f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("attacker " + std::to_string(c.attacker) + " armour " +
+                     std::to_string(c.armour));
+        g_GameDef = c.armour;
+        g_GameRoleHP = c.health;
+        for (int i = 0; i < 100 && g_GameDef == c.armour && g_GameRoleHP == c.health; ++i) {
+            s->npcHitRole(c.attacker);
+        }
+        EXPECT_FLOAT_EQ(g_GameDef, c.armourAfter);
+        EXPECT_FLOAT_EQ(g_GameRoleHP, c.healthAfter);
+    }
+    g_GameDef = 0;
+    g_GameRoleHP = 1;
+}
+
+TEST_F(BattleTest, SevenAttacksInElevenHit) {
+    open(4, 0);
+    closeOverlays();
+    pauseGameLayer();
+    Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    g_GameDef = 0;
+    int hits = 0;
+    constexpr int kAttacks = 3000;
+    for (int i = 0; i < kAttacks; ++i) {
+        g_GameRoleHP = 1.0f;
+        s->npcHitRole(1);
+        hits += g_GameRoleHP < 1.0f ? 1 : 0;
+    }
+    // 7/11 = 0.636; one more or one fewer winning draw would give 0.545 or 0.727.
+    EXPECT_NEAR(static_cast<double>(hits) / kAttacks, 7.0 / 11, 0.03);
+}
+
+TEST_F(BattleTest, TheBattleIsLostAtHealthZeroByTheNextAttackHitOrMiss) {
+    struct Case {
+        float health;
+        bool shield, lost;
+    };
+    for (const Case& c :
+         {Case{0.001f, false, true}, Case{0, true, true}, Case{0.002f, false, false}}) {
+        SCOPED_TRACE("health " + std::to_string(c.health));
+        open(4, 0);
+        closeOverlays();
+        Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        g_GameDef = 0;
+        GameonDun = c.shield ? 1 : 0;
+        g_GameRoleHP = c.health;
+        for (int i = 0; i < 100 && g_GameRoleHP == c.health; ++i) {
+            s->npcHitRole(1); // a class-1 hit costs 0.001
+        }
+        headless.step();
+        EXPECT_EQ(layer()->isBattleEnded(), c.lost);
+        EXPECT_EQ(CanvasIndex, c.lost ? 60 : 20);
+        GameonDun = 0;
+    }
+}
+
+TEST_F(BattleTest, HitsAskForTheNextTutorialPage) {
+    struct Case {
+        int helpID;
+        float health;
+        int step, delay; // -1: none asked
+    };
+    const Case cases[] = {
+        {4, 0.9f, 5, 30}, {4, 0.91f, -1, 0}, {5, 1, 6, 1000},
+        {6, 1, 7, 300},   {7, 1, 8, 300},    {8, 1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.helpID) + " health " + std::to_string(c.health));
+        open(0, 2); // the level whose tutorial has pages up to 9
+        closeOverlays();
+        pauseGameLayer();
+        Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        layer()->helpPending = 0;
+        GameonDun = 1; // hits cost nothing, so the health stays where the case puts it
+        g_GameRoleHP = c.health;
+        g_nHelpID = c.helpID;
+        for (int i = 0; i < 50; ++i) {
+            s->npcHitRole(1);
+        }
+        EXPECT_EQ(layer()->helpPending != 0, c.step >= 0);
+        EXPECT_EQ(g_nHelpID, c.step >= 0 ? c.step : c.helpID);
+        if (c.step >= 0) {
+            EXPECT_EQ(layer()->helpDelay, c.delay);
+        }
+        GameonDun = 0;
     }
 }
 

@@ -1,9 +1,11 @@
 // The battle layer headless with the real content: waves, winning and losing, fire modes,
 // damage, the freeze and the shake.
 
+#include "battle/EffectSprite.h"
 #include "battle/GunTables.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Log.h"
+#include "engine/SpriteBatchNode.h"
 #include "tests/battle/BattleFixture.h"
 
 #include <algorithm>
@@ -41,6 +43,15 @@ Enemy* addSoldier(GameLayer* layer, int kind, const eng::Vec2& p) {
 
 eng::Vec2 centreOf(const eng::Rect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+// Effects of `kind` now under `parent`.
+int effectsOf(eng::Node* parent, int kind) {
+    return static_cast<int>(std::count_if(parent->getChildren().begin(),
+                                          parent->getChildren().end(), [kind](eng::Node* n) {
+                                              auto* effect = dynamic_cast<EffectSprite*>(n);
+                                              return effect != nullptr && effect->kind == kind;
+                                          }));
 }
 
 TEST_F(BattleTest, FirstLevelSendsFiveRiflemenAndIsWonWhenTheFifthDies) {
@@ -206,6 +217,59 @@ TEST_F(BattleTest, SingleShotGunTappedTwiceWithinTenFramesFiresOnce) {
     headless.tap(sky);
     headless.step(2);
     EXPECT_EQ(layer()->loadedRounds[0], before - 2) << "11 frames later it fires again";
+}
+
+TEST_F(BattleTest, APressReleasedWithinItsFrameFiresOnceByTheGunsRules) {
+    // A quick click or phone tap: down and up reach the battle before the same frame's step.
+    struct Case {
+        int gun;
+        int taps;
+        int framesApart;
+        int rounds; ///< rounds that leave the magazine
+    };
+    constexpr Case kCases[] = {
+        {0, 1, 0, 1},  // single shot
+        {0, 2, 4, 1},  // the second tap comes before the gun is ready again
+        {0, 2, 12, 2}, // and after it
+        {2, 1, 0, 1},  // shotgun: one round, twenty pellets
+        {4, 1, 0, 1},  // automatic: one shot per tap
+        {4, 3, 1, 3},
+    };
+    const eng::Vec2 sky(250, 460);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "gun " << c.gun << ", " << c.taps << " taps");
+        GameOpenInit();
+        g_nHelpID = 100;
+        Game_Qiang_Type_Level[c.gun] = {0, 1, 0};
+        open(1, 1);
+        layer()->currentGun = c.gun;
+        headless.step(20); // the single-shot guns are ready
+        const int full = layer()->loadedRounds[c.gun];
+        for (int t = 0; t < c.taps; ++t) {
+            headless.touchDown(sky);
+            headless.touchUp(sky);
+            headless.step(std::max(1, c.framesApart));
+        }
+        headless.step(30);
+        EXPECT_EQ(full - layer()->loadedRounds[c.gun], c.rounds);
+        EXPECT_EQ(layer()->firing, 0) << "no trigger is left held";
+    }
+}
+
+TEST_F(BattleTest, APressReleasedAndPressedAgainWithinAFrameKeepsAnAutomaticGunFiring) {
+    open(1, 1);
+    Game_Qiang_Type_Level[4] = {0, 1, 0};
+    layer()->currentGun = 4;
+    const int full = layer()->loadedRounds[4];
+    const eng::Vec2 sky(250, 460);
+    headless.touchDown(sky);
+    headless.touchUp(sky);
+    headless.touchDown(sky);
+    headless.step(30);
+    EXPECT_EQ(full - layer()->loadedRounds[4], 5) << "held: a shot every sixth frame";
+    headless.touchUp(sky);
+    headless.step(30);
+    EXPECT_EQ(full - layer()->loadedRounds[4], 5);
 }
 
 TEST_F(BattleTest, SuperGunNeverReloads) {
@@ -423,6 +487,266 @@ TEST_F(BattleTest, AnEnemyWithoutItsAnimationIsLoggedOnceAndGoesOn) {
               1);
     GameSceneNpc = alive;
     GameSumNpc = toSend;
+}
+
+TEST_F(BattleTest, AReloadTakesWhatTheMagazineNeedsFromTheSpareRounds) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        int gun, bonus, loaded, spare, loadedAfter, spareAfter;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 50, 10, 40}, {0, 0, 3, 8, 10, 1},  {0, 0, 3, 5, 8, 0},  {0, 0, 3, 1, 4, 0},
+        {0, 0, 3, 0, 10, 0},   {1, 5, 19, 2, 20, 1}, {8, 0, 0, 0, 30, 0}, {8, 0, 12, 50, 30, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("gun " + std::to_string(c.gun) + " loaded " + std::to_string(c.loaded) +
+                     " spare " + std::to_string(c.spare));
+        Game_Qiang_Type_Level[c.gun] = {0, 1, c.bonus};
+        layer()->loadedRounds[c.gun] = c.loaded;
+        g_GunZD[c.gun] = c.spare;
+        layer()->getLoaded(c.gun);
+        EXPECT_EQ(layer()->loadedRounds[c.gun], c.loadedAfter);
+        EXPECT_EQ(g_GunZD[c.gun], c.spareAfter);
+    }
+}
+
+TEST_F(BattleTest, AReloadStartsOnlyWithRoomInTheMagazineAndAGunInHand) {
+    open(1, 1);
+    Game_Qiang_Type_Level[0] = {0, 1, 0};
+    layer()->currentGun = 0;
+    layer()->loadedRounds[0] = 10;
+    layer()->creatBlock();
+    EXPECT_EQ(effectsOf(layer(), 5), 0) << "a full magazine";
+    EXPECT_EQ(blockData, 0);
+
+    layer()->currentGun = kGrenadeGun;
+    layer()->loadedRounds[0] = 0;
+    layer()->creatBlock();
+    EXPECT_EQ(effectsOf(layer(), 5), 0) << "grenades are not reloaded";
+
+    layer()->currentGun = 0;
+    layer()->loadedRounds[0] = 9;
+    const int spare = g_GunZD[0];
+    layer()->creatBlock();
+    EXPECT_EQ(effectsOf(layer(), 5), 1) << "one round short";
+    EXPECT_EQ(blockData, 1);
+    layer()->creatBlock();
+    EXPECT_EQ(effectsOf(layer(), 5), 1) << "one reload at a time";
+    ASSERT_TRUE(headless.runUntil([] { return blockData == 0; }, 60 * 3));
+    EXPECT_EQ(layer()->loadedRounds[0], 10);
+    EXPECT_EQ(g_GunZD[0], spare - 1);
+}
+
+TEST_F(BattleTest, TheReloadHintComesWhenAShotLeavesExactlyTwoRounds) {
+    open(0, 0);
+    layer()->helpPending = 0; // the first page waits; the test asks only for the hint
+    layer()->loadedRounds[0] = 4;
+    const eng::Vec2 sky(250, 460);
+    headless.step(12);
+    headless.tap(sky); // fires in its first frame
+    ASSERT_EQ(layer()->loadedRounds[0], 3);
+    EXPECT_FALSE(layer()->helpPending) << "three rounds left";
+    EXPECT_EQ(g_nHelpID, 0);
+    headless.step(12);
+    headless.tap(sky);
+    ASSERT_EQ(layer()->loadedRounds[0], 2);
+    EXPECT_TRUE(layer()->helpPending);
+    EXPECT_EQ(g_nHelpID, 1);
+    EXPECT_EQ(layer()->helpDelay, 10 - 1) << "asked 10 frames ahead, one has passed";
+}
+
+TEST_F(BattleTest, AShotSoldierFlinchesForSixFramesAndAWeakSpotKillCounts) {
+    open(1, 1);
+    pauseGameLayer();
+    Game_Qiang_Type_Level[0] = {0, 1, 0};
+    layer()->currentGun = 0; // 11 on the body, 12 on the weak spot
+    struct Case {
+        int kind, zone;
+        float hp;
+        bool flinches, combo, mark;
+    };
+    const Case cases[] = {
+        {1, 1, 100, true, false, false},  {1, 0, 100, true, false, true},
+        {2, 0, 12, true, true, false},    {2, 2, 11, true, false, false},
+        {3, 0, 12.5f, true, false, true}, {4, 0, 100, false, false, true},
+        {4, 0, 12, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " zone " + std::to_string(c.zone) + " hp " +
+                     std::to_string(c.hp));
+        Enemy* target = addSoldier(layer(), c.kind, {400, 200});
+        target->hp = c.hp;
+        target->state = 0;
+        target->timer = 40;
+        clearFieldExcept(layer(), {target});
+        eng::Vec2 p;
+        ASSERT_TRUE(reachablePoint(target, c.zone, p));
+        const int combo = g_GameCarom;
+        const int marks = effectsOf(layer()->effectBatch, 24);
+        layer()->gunFire(p);
+        EXPECT_EQ(target->state, c.flinches ? 5 : 0);
+        EXPECT_EQ(target->timer, c.flinches ? 6 : 40);
+        EXPECT_EQ(g_GameCarom - combo, c.combo ? 1 : 0) << "a kill by the weak spot";
+        EXPECT_EQ(effectsOf(layer()->effectBatch, 24) - marks, c.mark ? 1 : 0)
+            << "a weak-spot hit that leaves the target alive is marked";
+        layer()->removeEnemy(target);
+    }
+}
+
+TEST_F(BattleTest, AShotMissileLosesFiveMoreAndDeadObjectsAreShotThrough) {
+    open(1, 1);
+    pauseGameLayer();
+    Game_Qiang_Type_Level[0] = {0, 1, 0};
+    layer()->currentGun = 0;
+    for (int kind : {302, 303}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        g_DaoDanCreat = 0;
+        Enemy* missile = Enemy::createEnemy(kind, {300, 300}, 0, 0);
+        layer()->addEnemy(missile, 1000);
+        missile->sprite->stopAllActions();
+        missile->sprite->setScale(1.5f);
+        missile->sprite->setRotation(0);
+        missile->hp = 100;
+        clearFieldExcept(layer(), {missile});
+        eng::Vec2 p;
+        ASSERT_TRUE(reachablePoint(missile, 0, p));
+        layer()->gunFire(p);
+        EXPECT_FLOAT_EQ(missile->hp, 95);
+        layer()->removeEnemy(missile);
+    }
+    // A soldier already at 0 health lets the shot through to the one behind it.
+    Enemy* dead = addSoldier(layer(), 2, {400, 200});
+    Enemy* behind = addSoldier(layer(), 2, {400, 200});
+    clearFieldExcept(layer(), {dead, behind});
+    eng::Vec2 p;
+    ASSERT_TRUE(reachablePoint(dead, 1, p));
+    dead->hp = 0;
+    behind->hp = 100;
+    layer()->gunFire(p);
+    EXPECT_FLOAT_EQ(dead->hp, 0);
+    EXPECT_FLOAT_EQ(behind->hp, 100 - 11);
+}
+
+TEST_F(BattleTest, EveryBattleStartsWithFiveGrenadesTwoAirSupportsAndItsTutorial) {
+    struct Case {
+        int scene, level, helpID;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{0, 1, 5}, Case{0, 2, 7}, Case{0, 3, 100}, Case{2, 1, 100}}) {
+        SCOPED_TRACE("level " + std::to_string(c.scene) + "-" + std::to_string(c.level));
+        g_nHelpID = 100;
+        g_GameLeiPack = 0;
+        g_GameKxPack = 9;
+        open(c.scene, c.level);
+        EXPECT_EQ(g_nHelpID, c.helpID);
+        EXPECT_EQ(g_GameLeiPack, 5);
+        EXPECT_EQ(g_GameKxPack, 2);
+        EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+        for (int g = 0; g < 9; ++g) {
+            EXPECT_EQ(layer()->loadedRounds[g], layer()->getDanJiaSum(g)) << "gun " << g;
+        }
+    }
+}
+
+TEST_F(BattleTest, TutorialPagesAreAskedForOnlyOnTheirLevelsAndBelowTheirLastStep) {
+    struct Case {
+        int scene, level, step;
+        bool asked;
+    };
+    const Case cases[] = {
+        {0, 0, 4, true}, {0, 0, 5, false},  {0, 1, 7, true},  {0, 1, 8, false},
+        {0, 2, 9, true}, {0, 2, 10, false}, {0, 3, 1, false}, {1, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.scene) + "-" + std::to_string(c.level) + " step " +
+                     std::to_string(c.step));
+        open(c.scene, c.level);
+        layer()->helpPending = 0;
+        g_nHelpID = 100;
+        layer()->InCreatHelp(c.step, 7);
+        EXPECT_EQ(layer()->helpPending != 0, c.asked);
+        EXPECT_EQ(g_nHelpID, c.asked ? c.step : 100);
+        if (c.asked) {
+            layer()->InCreatHelp(1, 3);
+            EXPECT_EQ(g_nHelpID, c.step) << "one page waits at a time";
+            EXPECT_EQ(layer()->helpDelay, 7);
+        }
+    }
+}
+
+TEST_F(BattleTest, TheComboEndsWhenMoreThanTwoHundredFramesPass) {
+    open(1, 1);
+    g_GameCarom = 3;
+    g_GameCaromSleep = 0;
+    headless.step(200);
+    EXPECT_EQ(g_GameCarom, 3);
+    EXPECT_EQ(g_GameCaromSleep, 200);
+    headless.step();
+    EXPECT_EQ(g_GameCarom, 0);
+    EXPECT_EQ(g_GameCaromSleep, 0);
+}
+
+TEST_F(BattleTest, PeriodicSpawnsComeEveryFiftyFirstFrameWhileAtMostSixAreAlive) {
+    open(1, 1);
+    const int realAlive = GameSceneNpc;
+    struct Case {
+        int alive;
+        bool spawns;
+    };
+    for (const Case& c : {Case{6, true}, Case{7, false}, Case{realAlive, true}}) {
+        SCOPED_TRACE("alive " + std::to_string(c.alive));
+        GameSceneNpc = c.alive;
+        layer()->spawning = 1;
+        layer()->spawnTimer = 0;
+        const int toSend = GameSumNpc;
+        headless.step(50);
+        EXPECT_EQ(GameSumNpc, toSend) << "not yet";
+        headless.step();
+        EXPECT_EQ(GameSumNpc, toSend - (c.spawns ? 1 : 0));
+        if (!c.spawns) {
+            EXPECT_FALSE(layer()->spawning) << "more than six alive stops the spawns";
+        }
+        GameSceneNpc -= c.spawns ? 1 : 0;
+    }
+    GameSceneNpc = realAlive + 1;
+}
+
+TEST_F(BattleTest, TheWeaponFollowsTheFingerAndStaysBelowItsTop) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        eng::Vec2 finger, weapon;
+    };
+    for (const Case& c : {Case{{300, 400}, {400, 155}}, Case{{200, 154}, {300, 154}},
+                          Case{{100, 156}, {200, 155}}}) {
+        layer()->setTouchDown(c.finger);
+        EXPECT_EQ(layer()->weapon->getSpritePosition(), c.weapon);
+        layer()->firing = 0;
+    }
+    headless.touchDown({500, 300});
+    headless.touchMove({610, 420});
+    EXPECT_EQ(layer()->weapon->getSpritePosition(), eng::Vec2(710, 155));
+    EXPECT_EQ(layer()->aimPoint, eng::Vec2(610, 420));
+    headless.touchUp({610, 420});
+}
+
+TEST_F(BattleTest, ASingleShotGunFiresOnlyWhenMoreThanTenFramesHaveCharged) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        int gun, charge;
+        bool fires;
+    };
+    for (const Case& c : {Case{0, 10, false}, Case{0, 11, true}, Case{2, 10, false},
+                          Case{2, 11, true}, Case{4, 0, true}}) {
+        SCOPED_TRACE("gun " + std::to_string(c.gun) + " charge " + std::to_string(c.charge));
+        layer()->currentGun = c.gun;
+        layer()->firing = 0;
+        layer()->charge = c.charge;
+        layer()->setTouchDown({250, 460});
+        EXPECT_EQ(layer()->firing != 0, c.fires);
+    }
 }
 
 } // namespace

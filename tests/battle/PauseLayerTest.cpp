@@ -5,6 +5,7 @@
 #include "battle/EffectSprite.h"
 #include "engine/Scheduler.h"
 #include "tests/battle/BattleFixture.h"
+#include "tests/support/RecordingHost.h"
 
 #include <vector>
 
@@ -122,6 +123,29 @@ TEST_F(PauseLayerTest, MainMenuLeavesTheBattle) {
     EXPECT_FALSE(eng::Director::getInstance()->isPaused());
     EXPECT_NE(eng::Director::getInstance()->getRunningScene(), battle);
     EXPECT_EQ(Singleton<Global>::instance()->gameLayer, nullptr);
+}
+
+TEST_F(PauseLayerTest, TheBackKeyPausesTheBattleAndTellsTheHostOnce) {
+    bulwark::test::CallLog host;
+    setHostBridge(&host);
+    open(1, 1);
+    headless.step();
+    headless.key(bulwark::test::Key::Back);
+    ASSERT_NE(pauseScreen(), nullptr);
+    EXPECT_EQ(pauseScreen()->getParent(), scene());
+    EXPECT_EQ(pauseScreen()->getZOrder(), 2000);
+    EXPECT_EQ(host.quits, std::vector<int>{0});
+    EXPECT_EQ(CanvasIndex, 40);
+    PauseLayer* first = pauseScreen();
+    headless.key(bulwark::test::Key::Back); // the pause screen's own: it only asks the host
+    EXPECT_EQ(pauseScreen(), first);
+    int screens = 0;
+    for (eng::Node* child : scene()->getChildren()) {
+        screens += dynamic_cast<PauseLayer*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(screens, 1) << "no second pause screen";
+    EXPECT_EQ(host.quits, (std::vector<int>{0, 0}));
+    setHostBridge(nullptr);
 }
 
 } // namespace
