@@ -243,8 +243,9 @@ TEST_F(BattleTest, ShotDamageDependsOnZoneAndUpgradeLevel) {
         float damage;
     };
     const Case cases[] = {
-        {0, 1, 1, 11},   {0, 1, 0, 12}, {0, 10, 2, 20}, {0, 10, 0, 30},
-        {7, 5, 3, 49.5}, {7, 5, 0, 66}, {4, 1, 0, 24},
+        {0, 1, 1, 11}, {0, 1, 0, 12},   {0, 10, 2, 20},  {0, 10, 0, 30},  {7, 5, 3, 49.5},
+        {7, 5, 0, 66}, {4, 1, 0, 24},   {1, 1, 1, 19.8}, {2, 1, 1, 5.5},  {3, 1, 1, 22},
+        {4, 1, 1, 22}, {5, 1, 1, 26.4}, {6, 1, 1, 30.8}, {7, 1, 1, 36.3}, {8, 1, 1, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("gun " + std::to_string(c.gun) + " level " + std::to_string(c.level) +
@@ -590,8 +591,12 @@ TEST_F(BattleTest, EveryBattleStartsWithFiveGrenadesTwoAirSupportsAndItsTutorial
         EXPECT_EQ(g_GameLeiPack, 5);
         EXPECT_EQ(g_GameKxPack, 2);
         EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+        constexpr int kMagazines[9] = {10, 15, 20, 20, 30, 30, 30, 30, 30};
         for (int g = 0; g < 9; ++g) {
-            EXPECT_EQ(layer()->loadedRounds[g], layer()->getDanJiaSum(g)) << "gun " << g;
+            EXPECT_EQ(layer()->loadedRounds[g],
+                      kMagazines[g] + Game_Qiang_Type_Level[g].magazineBonus)
+                << "gun " << g;
+            EXPECT_EQ(g_GunZD[g], g == kSuperGun ? 50 : 50 - layer()->loadedRounds[g]);
         }
     }
 }
@@ -685,8 +690,11 @@ TEST_F(BattleTest, ASingleShotGunFiresOnlyWhenMoreThanTenFramesHaveCharged) {
         int gun, charge;
         bool fires;
     };
-    for (const Case& c : {Case{0, 10, false}, Case{0, 11, true}, Case{2, 10, false},
-                          Case{2, 11, true}, Case{4, 0, true}}) {
+    std::vector<Case> cases = {{0, 10, false}, {0, 11, true}, {2, 10, false}, {2, 11, true}};
+    for (int gun = 0; gun < 9; ++gun) {
+        cases.push_back({gun, 0, gun >= 4}); // guns 4 … 8 are automatic
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE("gun " + std::to_string(c.gun) + " charge " + std::to_string(c.charge));
         layer()->currentGun = c.gun;
         layer()->firing = 0;
