@@ -267,24 +267,36 @@ TEST_F(BattleTest, ShotDamageDependsOnZoneAndUpgradeLevel) {
 TEST_F(BattleTest, ArmouredBossTakesDamageOnlyOnItsWeakSpot) {
     open(1, 1);
     pauseGameLayer();
-    Enemy* boss = Enemy::createEnemy(13, {400, 250}, 0.7f, 0);
-    layer()->addEnemy(boss);
-    clearFieldExcept(layer(), {boss});
     Game_Qiang_Type_Level[0] = {0, 1, 0};
     layer()->currentGun = 0;
-    const float full = boss->hp;
-    for (int k = 1; k < 4; ++k) {
-        eng::Vec2 p;
-        if (reachablePoint(boss, k, p)) {
-            layer()->gunFire(p);
-            EXPECT_TRUE(layer()->hitSomething);
+    struct Case {
+        int kind;
+        bool armoured; // body hits stop on the plates
+    };
+    for (const Case& c : {Case{12, false}, Case{13, true}, Case{14, true}, Case{15, true}}) {
+        SCOPED_TRACE("boss " + std::to_string(c.kind));
+        Enemy* boss = Enemy::createEnemy(c.kind, {400, 200}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        clearFieldExcept(layer(), {boss});
+        const float full = boss->hp;
+        int bodyHits = 0;
+        for (int k = 1; k < 4; ++k) {
+            eng::Vec2 p;
+            if (reachablePoint(boss, k, p)) {
+                layer()->gunFire(p);
+                EXPECT_TRUE(layer()->hitSomething);
+                ++bodyHits;
+            }
         }
+        ASSERT_GT(bodyHits, 0);
+        EXPECT_FLOAT_EQ(full - boss->hp, c.armoured ? 0 : 11 * bodyHits);
+        eng::Vec2 weak;
+        ASSERT_TRUE(reachablePoint(boss, 0, weak));
+        const float before = boss->hp;
+        layer()->gunFire(weak);
+        EXPECT_FLOAT_EQ(before - boss->hp, 12);
+        layer()->removeEnemy(boss);
     }
-    EXPECT_EQ(boss->hp, full) << "armour plates stop the shot";
-    eng::Vec2 weak;
-    ASSERT_TRUE(reachablePoint(boss, 0, weak));
-    layer()->gunFire(weak);
-    EXPECT_FLOAT_EQ(full - boss->hp, 12);
 }
 
 TEST_F(BattleTest, GrenadeDamagesEverySoldierItOverlapsFiftyPerZone) {
