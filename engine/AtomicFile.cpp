@@ -1,8 +1,10 @@
 #include "engine/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 namespace eng {
 
 namespace {
+
+constexpr const char* kTempInfix = ".tmp-";
 
 // Thread-safe, unlike strerror: writer threads report errors too.
 std::string errnoText(int err) {
@@ -58,21 +62,59 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Writes text to path and syncs it; answers an empty string or the reason of the failure.
-std::string writeSynced(const std::string& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// A name beside `base` for a temporary file of this process: "<base>.tmp-<pid>-<n>", another
+// one at each call. Whatever sits at the name already (a stray folder, a FIFO, a link, a file
+// left by a killed process) is never opened: creating and linking refuse an existing name and
+// the caller takes the next one.
+std::string nextTempName(const std::string& base) {
+    static std::atomic<unsigned> counter{0};
+    return base + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+constexpr int kTempAttempts = 100;
+
+// Creates a new temporary file beside `base` (exclusively: never an existing entry, never
+// through a link, never blocking); answers its descriptor and name, or -1 with errno set.
+int createTemp(const std::string& base, std::string& name) {
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        name = nextTempName(base);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes text to a new temporary file beside `base` and syncs it; answers an empty string and
+// the file's name in `temp`, or the reason of the failure (nothing is left behind then).
+std::string writeSyncedTemp(const std::string& base, const std::string& text, std::string& temp) {
+    int fd = createTemp(base, temp);
     if (fd < 0)
-        return "cannot create '" + path + "': " + errnoText(errno);
+        return "cannot create a temporary file beside '" + base + "': " + errnoText(errno);
     std::string error;
     if (!writeAll(fd, text))
-        error = "cannot write '" + path + "': " + errnoText(errno);
+        error = "cannot write '" + temp + "': " + errnoText(errno);
     else if (::fsync(fd) != 0)
-        error = "cannot sync '" + path + "': " + errnoText(errno);
+        error = "cannot sync '" + temp + "': " + errnoText(errno);
     if (::close(fd) != 0 && error.empty())
-        error = "cannot close '" + path + "': " + errnoText(errno);
+        error = "cannot close '" + temp + "': " + errnoText(errno);
     if (!error.empty())
-        ::unlink(path.c_str());
+        ::unlink(temp.c_str());
     return error;
+}
+
+// Links `path` at a new temporary name beside `base`; answers 0 and the name, or -1 with errno.
+int linkTemp(const std::string& path, const std::string& base, std::string& name) {
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        name = nextTempName(base);
+        if (::link(path.c_str(), name.c_str()) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool exists(const std::string& path) {
@@ -83,15 +125,14 @@ bool exists(const std::string& path) {
 // The previous file becomes the backup by a hard link (no copy), or by a synced copy where
 // the file system has no links. Answers "" or the reason of the failure.
 std::string keepBackup(const std::string& path, const std::string& backup) {
-    std::string staged = backup + ".tmp";
-    ::unlink(staged.c_str());
-    if (::link(path.c_str(), staged.c_str()) != 0) {
+    std::string staged;
+    if (linkTemp(path, backup, staged) != 0) {
         if (errno == ENOENT)
             return {}; // first write: nothing to keep
         std::string text;
         if (readRegularFile(path, text, static_cast<size_t>(-1)).status != FileReadStatus::Ok)
             return "cannot read '" + path + "' to back it up";
-        std::string error = writeSynced(staged, text);
+        std::string error = writeSyncedTemp(backup, text, staged);
         if (!error.empty())
             return error;
     }
@@ -170,8 +211,8 @@ AtomicWriteResult replaceFileAtomically(const std::string& path, const std::stri
                                         const std::string& backup) {
     ignoreFileSizeSignal();
     AtomicWriteResult result;
-    std::string temp = path + ".tmp";
-    result.error = writeSynced(temp, text);
+    std::string temp;
+    result.error = writeSyncedTemp(path, text, temp);
     if (!result.error.empty())
         return result;
     // A backup that cannot be made still leaves the older backup: go on.
@@ -185,6 +226,25 @@ AtomicWriteResult replaceFileAtomically(const std::string& path, const std::stri
     if (std::string syncError = syncFolder(folderOf(path)); !syncError.empty())
         result.warnings.push_back(syncError);
     return result;
+}
+
+int removeStaleTempFiles(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string prefix = path.substr(path.find_last_of('/') + 1) + kTempInfix;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        struct stat st {};
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 std::string moveFileAside(const std::string& path) {

@@ -30,12 +30,20 @@ struct AtomicWriteResult {
 };
 
 /// Replaces the file at path by text so that a crash at any moment leaves the old or the new
-/// text: writes "<path>.tmp" and syncs it, keeps the previous file as backup (a hard link, or
-/// a synced copy), renames the temporary file over path and syncs the folder. On error path
-/// is left as it was. A write over the process's file-size limit fails with an error (the
-/// SIGXFSZ that would kill the process is ignored from the first call on).
+/// text: writes a new temporary file "<path>.tmp-<pid>-<n>" beside it and syncs it, keeps the
+/// previous file as backup (a hard link, or a synced copy), renames the temporary file over
+/// path and syncs the folder. The temporary name is made exclusively (O_EXCL, O_NOFOLLOW), so
+/// whatever stray entry has a name of that kind (a folder, a FIFO, a link) is passed over, never
+/// opened, and a write never blocks on it. On error path is left as it was and nothing is left
+/// behind. A write over the process's file-size limit fails with an error (the SIGXFSZ that
+/// would kill the process is ignored from the first call on).
 AtomicWriteResult replaceFileAtomically(const std::string& path, const std::string& text,
                                         const std::string& backup);
+
+/// Removes the regular files "<path>.tmp-*" that writes of a process killed mid-way left
+/// beside path (nothing else: no folder, FIFO or link is touched); answers how many went.
+/// For start-up, before this process writes.
+int removeStaleTempFiles(const std::string& path);
 
 /// Moves a file to "<path>.broken-<UTC time>" (a free name, never replacing a file); answers
 /// the new name, or "" when it could not be moved.

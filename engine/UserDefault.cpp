@@ -294,6 +294,9 @@ void UserDefault::writerLoop() {
 }
 
 void UserDefault::load() {
+    // Temporary files of a process killed mid-write; nothing else writes them now.
+    removeStaleTempFiles(path_);
+    removeStaleTempFiles(path_ + ".bak");
     std::string text;
     std::string reason;
     FileReadResult main = readRegularFile(path_, text, kMaxFileBytes);

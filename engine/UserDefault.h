@@ -15,9 +15,11 @@ namespace eng {
 /// XML file by flush(). Values set since the last flush() are lost if the process dies.
 ///
 /// A flush hands a snapshot to a writer thread, so the calling thread never waits for the disk;
-/// pending snapshots are coalesced and only the newest is written. Each write goes to a
-/// temporary file that is synced and renamed over the old one (then the folder is synced), the
-/// previous good file is kept as "<file>.bak", and a failed write leaves the old file as it was.
+/// pending snapshots are coalesced and only the newest is written. Each write goes to a new
+/// temporary file of its own (a stray entry in the folder can neither block nor break it) that
+/// is synced and renamed over the old one (then the folder is synced), the previous good file is
+/// kept as "<file>.bak", and a failed write leaves the old file as it was (one log line; the
+/// next flush tries again). Temporary files left by a killed process go when a store opens.
 /// A file that does not parse is moved aside to "<file>.broken-<time>" (never deleted) and the
 /// backup is used, as it is when only the backup exists; the values used are written back at
 /// once. With neither file the store starts empty.

@@ -43,7 +43,9 @@ void writeMp3(const std::string& path, const std::vector<float>& samples, int ra
     lame_set_mode(gf, MONO);
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 0);
+    // The info frame carries the encoder delay and padding, so a gapless decoder (mpg123, which
+    // the mixer uses) returns exactly our samples: no silence before a shot, a seamless loop.
+    lame_set_bWriteVbrTag(gf, 1);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0)
         throw std::runtime_error("lame rejected the settings for " + path);
@@ -65,6 +67,11 @@ void writeMp3(const std::string& path, const std::vector<float>& samples, int ra
     if (got < 0)
         throw std::runtime_error("lame failed to finish " + path);
     put(f.get(), buf.data(), static_cast<std::size_t>(got), path);
+    // The encoder left room for the info frame at the start; it is complete only now.
+    const std::size_t tagSize = lame_get_lametag_frame(gf, buf.data(), buf.size());
+    if (tagSize == 0 || tagSize > buf.size() || std::fseek(f.get(), 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot write the info frame of " + path);
+    put(f.get(), buf.data(), tagSize, path);
     if (std::fflush(f.get()) != 0)
         throw std::runtime_error("cannot write " + path);
 }

@@ -1,5 +1,5 @@
-// Every sound file of the game, synthesised from the recipes in content/sound/ and encoded
-// by the extension of its name.
+// Every sound file of the game, synthesised from the recipes in content/sound/, brought to the
+// loudness its class has in content/sound/loudness.txt and encoded by the extension of its name.
 #include "Modules.h"
 #include "SoundEncode.h"
 #include "SoundSynth.h"
@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -43,7 +44,9 @@ uint32_t serialFor(const std::string& name) {
 }
 
 void makeSound(const GenContext& ctx, const SoundRecipe& r) {
-    const std::vector<float> samples = renderSound(r);
+    std::vector<float> samples = renderSound(r);
+    if (!r.loop)
+        samples.resize(samples.size() + static_cast<std::size_t>(kEffectTailSeconds * r.rate), 0);
     const std::filesystem::path path = std::filesystem::path(ctx.out) / r.file;
     std::filesystem::create_directories(path.parent_path());
     const std::string ext = path.extension().string();
@@ -62,10 +65,17 @@ void generateSounds(const GenContext& ctx) {
     for (auto& r : readSoundRecipes(ctx.sourceDir + "/sound/music.txt"))
         recipes.push_back(std::move(r));
 
+    const std::string planPath = ctx.sourceDir + "/sound/loudness.txt";
+    const std::map<std::string, double> plan = readLoudnessPlan(planPath);
     std::set<std::string> have;
-    for (const auto& r : recipes) {
+    for (auto& r : recipes) {
         if (!have.insert(r.file).second)
             throw std::runtime_error("content/sound: two recipes for " + r.file);
+        const auto level = plan.find(r.kind);
+        if (level == plan.end())
+            throw std::runtime_error("sound " + r.file + ": class '" + r.kind + "' is not in " +
+                                     planPath);
+        r.loudness = level->second;
     }
     const std::string manifest = ctx.sourceDir + "/manifest/sound.txt";
     std::set<std::string> wanted;

@@ -37,6 +37,10 @@ uint32_t hashName(const std::string& s) {
 struct Svf {
     double ic1 = 0, ic2 = 0;
     void run(double v0, double fc, double q, double rate, double& low, double& high) {
+        double band;
+        run(v0, fc, q, rate, low, band, high);
+    }
+    void run(double v0, double fc, double q, double rate, double& low, double& band, double& high) {
         fc = std::clamp(fc, 10.0, rate * 0.45);
         const double g = std::tan(kPi * fc / rate);
         const double k = 1.0 / q;
@@ -49,6 +53,7 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         low = v2;
+        band = v1;
         high = v0 - k * v1 - v2;
     }
 };
@@ -91,12 +96,18 @@ void renderTrigger(const SoundLayer& L, double onset, double freqScale, double a
     const double hp = L.get("hp", 0);
     const double q = L.get("q", 0.707);
     const double drive = L.get("drive", 0);
+    // Formants: centre frequencies gliding like the pitch, weights falling with height.
+    const double formant[3][2] = {{L.get("f1", 0), L.get("f1to", L.get("f1", 0))},
+                                  {L.get("f2", 0), L.get("f2to", L.get("f2", 0))},
+                                  {L.get("f3", 0), L.get("f3to", L.get("f3", 0))}};
+    constexpr double kFormantGain[3] = {1.0, 0.6, 0.3};
+    const double formantQ = L.get("fq", 7);
     const int total = static_cast<int>(mix.size());
     const int n = static_cast<int>(len * rate);
     const int start = static_cast<int>(std::lround(onset * rate));
     Rng rng(seed);
     double brown = 0, phase = 0;
-    Svf lpf, hpf;
+    Svf lpf, hpf, formantFilter[3];
     for (int i = 0; i < n; ++i) {
         int at = start + i;
         if (loop)
@@ -112,6 +123,18 @@ void renderTrigger(const SoundLayer& L, double onset, double freqScale, double a
             f *= std::pow(2.0, vibDepth / 12.0 * std::sin(2 * kPi * vib * t));
         phase += f / rate;
         double s = oscillator(L.wave, phase, rng, brown);
+        if (formant[0][0] > 0) {
+            double shaped = 0;
+            for (int f = 0; f < 3; ++f) {
+                if (formant[f][0] <= 0)
+                    continue;
+                double low, band, high;
+                const double fc = formant[f][0] * std::pow(formant[f][1] / formant[f][0], k);
+                formantFilter[f].run(s, fc, formantQ, rate, low, band, high);
+                shaped += band * kFormantGain[f];
+            }
+            s = shaped;
+        }
         if (lp0 > 0) {
             double low, high;
             lpf.run(s, lp0 * std::pow(lp1 / lp0, k), q, rate, low, high);
@@ -244,6 +267,30 @@ void renderMusic(const SoundRecipe& r, std::vector<double>& mix) {
     }
 }
 
+// RMS of the loudest 50 ms window (hops of 5 ms), by running sums of squares.
+template <class Sample> double loudestWindowRms(const std::vector<Sample>& s, int rate) {
+    const std::size_t n = s.size();
+    if (n == 0 || rate <= 0)
+        return 0;
+    const std::size_t win = std::clamp<std::size_t>(static_cast<std::size_t>(rate / 20), 1, n);
+    const std::size_t hop = std::max<std::size_t>(1, win / 10);
+    std::vector<double> sums(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        sums[i + 1] = sums[i] + static_cast<double>(s[i]) * static_cast<double>(s[i]);
+    double loudest = 0;
+    for (std::size_t at = 0; at + win <= n; at += hop)
+        loudest = std::max(loudest, sums[at + win] - sums[at]);
+    return std::sqrt(loudest / static_cast<double>(win));
+}
+
+// Above the knee, peaks bend smoothly towards the ceiling instead of being cut.
+double softLimit(double v, double ceiling) {
+    const double knee = 0.7 * ceiling, room = ceiling - knee, a = std::fabs(v);
+    if (a <= knee)
+        return v;
+    return std::copysign(knee + room * std::tanh((a - knee) / room), v);
+}
+
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos)
@@ -347,6 +394,8 @@ std::vector<SoundRecipe> readSoundRecipes(const std::string& path) {
                         r.peak = std::stod(v);
                     else if (k == "rate")
                         r.rate = std::stoi(v);
+                    else if (k == "class")
+                        r.kind = v;
                     else
                         throw std::runtime_error("unknown sound setting '" + k + "'");
                 }
@@ -432,6 +481,37 @@ std::vector<SoundRecipe> readSoundRecipes(const std::string& path) {
     return out;
 }
 
+double soundLoudness(const std::vector<float>& samples, int rate) {
+    const double rms = loudestWindowRms(samples, rate);
+    return rms > 1e-10 ? 20 * std::log10(rms) : -200;
+}
+
+std::map<std::string, double> readLoudnessPlan(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot open the loudness plan " + path);
+    std::map<std::string, double> plan;
+    std::string raw;
+    for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+        const auto words = split(trim(raw.substr(0, raw.find('#'))));
+        if (words.empty())
+            continue;
+        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+        std::size_t used = 0;
+        double db = 0;
+        try {
+            db = words.size() == 2 ? std::stod(words[1], &used) : 0;
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (words.size() != 2 || used != words[1].size() || db >= 0 || db < -60)
+            throw std::runtime_error(where + "expected '<class> <dBFS from -60 to 0>'");
+        if (!plan.emplace(words[0], db).second)
+            throw std::runtime_error(where + "class '" + words[0] + "' is planned twice");
+    }
+    return plan;
+}
+
 std::vector<float> renderSound(const SoundRecipe& r) {
     const int total = std::max(1, static_cast<int>(std::lround(r.length * r.rate)));
     std::vector<double> mix(total, 0.0);
@@ -441,14 +521,22 @@ std::vector<float> renderSound(const SoundRecipe& r) {
     for (std::size_t i = 0; i < r.layers.size(); ++i)
         renderLayer(r.layers[i], seed + 7919u * static_cast<uint32_t>(i + 1), r.rate, r.loop,
                     r.length, mix);
-    double peak = 1e-9;
-    for (double v : mix)
-        peak = std::max(peak, std::fabs(v));
-    const double gain = r.peak / peak;
+    const bool toLoudness = r.loudness < 0;
+    double gain;
+    if (toLoudness) {
+        gain = std::pow(10.0, r.loudness / 20) / std::max(1e-9, loudestWindowRms(mix, r.rate));
+    } else {
+        double peak = 1e-9;
+        for (double v : mix)
+            peak = std::max(peak, std::fabs(v));
+        gain = r.peak / peak;
+    }
     std::vector<float> out(total);
     const int fade = r.loop ? 0 : std::min(total, r.rate / 200); // 5 ms, against a final click
     for (int i = 0; i < total; ++i) {
         double v = mix[i] * gain;
+        if (toLoudness)
+            v = softLimit(v, r.peak);
         if (i >= total - fade)
             v *= static_cast<double>(total - i) / fade;
         out[i] = static_cast<float>(std::clamp(v, -1.0, 1.0));

@@ -36,9 +36,11 @@ std::string desktopUsage(const char* program) {
            "  --draw-all         headless, draw every frame (by default only the frames looked\n"
            "                     at, such as the screenshot, are drawn; the game runs the same)\n"
            "  --record FILE      write every input event with its frame number to FILE (time\n"
-           "                     then advances 1/60 s a frame in the window too)\n"
-           "  --replay FILE      play a recording back headless, from the settings and date it\n"
-           "                     started with, for its frames; prints the final game state hash\n"
+           "                     then advances 1/60 s a frame in the window too), and the\n"
+           "                     --level the run opens\n"
+           "  --replay FILE      play a recording back headless, from the settings, date and\n"
+           "                     level it started with, for its frames; prints the final game\n"
+           "                     state hash\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }
@@ -140,8 +142,12 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
         error = "--replay plays headless: add --headless";
         return std::nullopt;
     }
-    if ((!o.replay.empty() || !o.record.empty()) && (o.demo || o.levelScene != 0)) {
-        error = "--record and --replay run the game from its start, without --demo or --level";
+    if ((!o.replay.empty() || !o.record.empty()) && o.demo) {
+        error = "--record and --replay run the game, not the --demo scene";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && o.levelScene != 0) {
+        error = "--replay opens the level its recording opened: leave out --level";
         return std::nullopt;
     }
     if (!o.record.empty() && o.record == o.replay) {

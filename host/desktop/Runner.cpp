@@ -62,10 +62,16 @@ bool setUpFiles(const DesktopOptions& o) {
         return false;
     }
     files->setSearchPaths({content});
-    std::string data = o.dataDir.empty() ? eng::sdl::prefPath("bulwark", "bulwark") : o.dataDir;
+    std::string data = o.dataDir;
     if (data.empty()) {
-        eng::log("no per-user data folder available; saving into the current folder");
-        data = "./";
+        std::string problem;
+        data = eng::sdl::prefPath("bulwark", "bulwark", &problem);
+        if (data.empty()) {
+            std::fprintf(stderr,
+                         "bulwark: no per-user data folder (%s); name one with --data-dir\n",
+                         problem.c_str());
+            return false;
+        }
     }
     files->setWritablePath(absolute(data));
     return true;
@@ -174,7 +180,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     std::vector<eng::InputEvent> events;
     bool background = false;
@@ -273,7 +279,7 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     int frames = 0;
     if (session.replaying()) {

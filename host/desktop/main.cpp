@@ -5,6 +5,7 @@
 #include "app/Helpers.h"
 #include "app/HostBridge.h"
 #include "app/ScreenFactories.h"
+#include "engine/StandardStreams.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/Flags.h"
 #include "host/desktop/Runner.h"
@@ -19,6 +20,7 @@ constexpr bool kGameIsDefault = true;
 } // namespace
 
 int main(int argc, char** argv) {
+    eng::openClosedStandardStreams();
     std::string error;
     auto options = parseDesktopFlags(argc, argv, error);
     if (!options) {
@@ -36,14 +38,14 @@ int main(int argc, char** argv) {
                         : std::make_unique<DesktopHost>();
         setHostBridge(host.get());
     };
-    if (options->levelScene != 0) {
-        // The level select's numbering: scene and level counted from 1.
-        hooks.afterLaunch = [scene = options->levelScene - 1, level = options->levelNumber - 1] {
-            g_GameLevel = scene;
-            g_GameSmlLevel = level;
+    hooks.afterLaunch = [](const DesktopOptions& o) {
+        if (o.levelScene != 0) {
+            // The level select's numbering: scene and level counted from 1.
+            g_GameLevel = o.levelScene - 1;
+            g_GameSmlLevel = o.levelNumber - 1;
             goToScene(createBattleScene());
-        };
-    }
+        }
+    };
     int status;
     if (options->demo || !kGameIsDefault) {
         DemoApplication app;

@@ -219,6 +219,59 @@ TEST_F(BattleTest, SingleShotGunTappedTwiceWithinTenFramesFiresOnce) {
     EXPECT_EQ(layer()->loadedRounds[0], before - 2) << "11 frames later it fires again";
 }
 
+TEST_F(BattleTest, APressReleasedWithinItsFrameFiresOnceByTheGunsRules) {
+    // A quick click or phone tap: down and up reach the battle before the same frame's step.
+    struct Case {
+        int gun;
+        int taps;
+        int framesApart;
+        int rounds; ///< rounds that leave the magazine
+    };
+    constexpr Case kCases[] = {
+        {0, 1, 0, 1},  // single shot
+        {0, 2, 4, 1},  // the second tap comes before the gun is ready again
+        {0, 2, 12, 2}, // and after it
+        {2, 1, 0, 1},  // shotgun: one round, twenty pellets
+        {4, 1, 0, 1},  // automatic: one shot per tap
+        {4, 3, 1, 3},
+    };
+    const eng::Vec2 sky(250, 460);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "gun " << c.gun << ", " << c.taps << " taps");
+        GameOpenInit();
+        g_nHelpID = 100;
+        Game_Qiang_Type_Level[c.gun] = {0, 1, 0};
+        open(1, 1);
+        layer()->currentGun = c.gun;
+        headless.step(20); // the single-shot guns are ready
+        const int full = layer()->loadedRounds[c.gun];
+        for (int t = 0; t < c.taps; ++t) {
+            headless.touchDown(sky);
+            headless.touchUp(sky);
+            headless.step(std::max(1, c.framesApart));
+        }
+        headless.step(30);
+        EXPECT_EQ(full - layer()->loadedRounds[c.gun], c.rounds);
+        EXPECT_EQ(layer()->firing, 0) << "no trigger is left held";
+    }
+}
+
+TEST_F(BattleTest, APressReleasedAndPressedAgainWithinAFrameKeepsAnAutomaticGunFiring) {
+    open(1, 1);
+    Game_Qiang_Type_Level[4] = {0, 1, 0};
+    layer()->currentGun = 4;
+    const int full = layer()->loadedRounds[4];
+    const eng::Vec2 sky(250, 460);
+    headless.touchDown(sky);
+    headless.touchUp(sky);
+    headless.touchDown(sky);
+    headless.step(30);
+    EXPECT_EQ(full - layer()->loadedRounds[4], 5) << "held: a shot every sixth frame";
+    headless.touchUp(sky);
+    headless.step(30);
+    EXPECT_EQ(full - layer()->loadedRounds[4], 5);
+}
+
 TEST_F(BattleTest, SuperGunNeverReloads) {
     open(1, 1);
     layer()->currentGun = kSuperGun;

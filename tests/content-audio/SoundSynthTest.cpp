@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using content::noteFrequency;
 using content::readSoundRecipes;
@@ -21,16 +22,25 @@ std::string writeTemp(const std::string& text) {
     return path.string();
 }
 
-std::string errorOf(const std::string& text) {
-    const std::string path = writeTemp(text);
-    try {
-        readSoundRecipes(path);
-    } catch (const std::exception& e) {
+// A file's text and a piece of the error its reader must give.
+struct FaultCase {
+    const char* text;
+    const char* expect;
+};
+
+// Each case's text, read from a file by `read`, fails naming the fault.
+template <class Read> void expectFaults(std::initializer_list<FaultCase> cases, Read read) {
+    for (const FaultCase& c : cases) {
+        const std::string path = writeTemp(c.text);
+        std::string error;
+        try {
+            read(path);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
         std::filesystem::remove(path);
-        return e.what();
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " gave: " << error;
     }
-    std::filesystem::remove(path);
-    return "";
 }
 
 } // namespace
@@ -45,21 +55,16 @@ TEST(SoundSynth, NoteNames) {
 }
 
 TEST(SoundSynth, RecipeFaultsNameTheLine) {
-    struct Case {
-        const char* text;
-        const char* expect;
-    } cases[] = {
-        {"# a comment\nsine amp=1\n", ":2: a layer before the first [file] header"},
-        {"[a.mp3] length=1\nwobble amp=1\n", ":2: unknown waveform 'wobble'"},
-        {"[a.mp3] length=1 speed=3\nsine\n", ":1: unknown sound setting 'speed'"},
-        {"[a.mp3]\nsine amp\n", ":2: expected key=value"},
-        {"[a.mp3]\nsine notes=C4,Q9\n", "bad note name 'Q9'"},
-        {"[a.mp3]\n", "a.mp3 has no layers"},
-    };
-    for (const Case& c : cases) {
-        const std::string error = errorOf(c.text);
-        EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " gave: " << error;
-    }
+    expectFaults(
+        {
+            {"# a comment\nsine amp=1\n", ":2: a layer before the first [file] header"},
+            {"[a.mp3] length=1\nwobble amp=1\n", ":2: unknown waveform 'wobble'"},
+            {"[a.mp3] length=1 speed=3\nsine\n", ":1: unknown sound setting 'speed'"},
+            {"[a.mp3]\nsine amp\n", ":2: expected key=value"},
+            {"[a.mp3]\nsine notes=C4,Q9\n", "bad note name 'Q9'"},
+            {"[a.mp3]\n", "a.mp3 has no layers"},
+        },
+        readSoundRecipes);
 }
 
 TEST(SoundSynth, RenderIsRepeatableAndScaledToPeak) {
@@ -99,4 +104,45 @@ TEST(SoundSynth, LoopingSoundWrapsItsTailToTheStart) {
     const std::size_t tenth = looped.size() / 10;
     EXPECT_GT(energy(looped, 0, tenth), 10.0); // 0.9 + 0.3 s wrapped into the first 0.2 s
     EXPECT_EQ(energy(cut, 0, tenth), 0.0);
+}
+
+TEST(SoundSynth, RenderMeetsItsLoudnessAndKeepsPeaksUnderTheCeiling) {
+    struct Case {
+        const char* layer;
+        double loudness;
+    } cases[] = {
+        {"sine amp=0.2 freq=440 decay=0.2\n", -30},
+        {"sine amp=0.2 freq=440 decay=0.2\n", -12},
+        // A spiky shot at a high loudness: its peaks must be limited, not clipped.
+        {"noise amp=1 decay=0.01 drive=2\nsine amp=0.3 freq=90 decay=0.2\n", -8},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeTemp(std::string("[x.mp3] length=1 class=k\n") + c.layer);
+        auto recipes = readSoundRecipes(path);
+        std::filesystem::remove(path);
+        ASSERT_EQ(recipes.size(), 1u);
+        EXPECT_EQ(recipes[0].kind, "k");
+        recipes[0].loudness = c.loudness;
+        const auto samples = renderSound(recipes[0]);
+        EXPECT_NEAR(content::soundLoudness(samples, recipes[0].rate), c.loudness, 1.0) << c.layer;
+        float peak = 0;
+        for (float v : samples)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_LE(peak, recipes[0].peak) << c.layer;
+    }
+}
+
+TEST(SoundSynth, LoudnessPlanFaultsNameTheLine) {
+    expectFaults(
+        {
+            {"gun -9\nui\n", ":2: expected '<class> <dBFS from -60 to 0>'"},
+            {"gun loud\n", ":1: expected"},
+            {"gun 3\n", ":1: expected"},
+            {"gun -9 # shots\ngun -8\n", ":2: class 'gun' is planned twice"},
+        },
+        content::readLoudnessPlan);
+    const std::string path = writeTemp("# class dBFS\ngun -9 # shots\n\nui -18\n");
+    const auto plan = content::readLoudnessPlan(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(plan, (std::map<std::string, double>{{"gun", -9}, {"ui", -18}}));
 }

@@ -50,6 +50,15 @@ std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::strin
     return found;
 }
 
+// Temporary files of the settings or their backup left in the folder.
+std::vector<fs::path> tempFilesLeft(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const char* prefix : {"UserDefault.xml.tmp", "UserDefault.xml.bak.tmp"})
+        for (const fs::path& p : filesStartingWith(folder, prefix))
+            found.push_back(p);
+    return found;
+}
+
 // Collects the engine log while alive.
 class LogCapture {
 public:
@@ -179,7 +188,7 @@ TEST_F(UserDefaultTest, EachWriteKeepsThePreviousFileAsBackup) {
     EXPECT_FALSE(fs::exists(path_ + ".bak"));
     storeGeneration(2);
     EXPECT_EQ(UserDefault(path_ + ".bak").getInteger("a"), 1);
-    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+    EXPECT_TRUE(tempFilesLeft(folder_).empty());
 }
 
 // A damaged file is kept aside byte for byte, one line says so, and the backup is used.
@@ -313,7 +322,7 @@ TEST_F(UserDefaultTest, FailedWriteLeavesTheOldFileUntouched) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(path_), before);
-    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+    EXPECT_TRUE(tempFilesLeft(folder_).empty());
     EXPECT_THAT(log, HasSubstr("settings not saved"));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one line per failure streak";
 }
@@ -342,6 +351,72 @@ TEST_F(UserDefaultTest, FifoInPlaceOfTheFileDoesNotBlock) {
     EXPECT_EQ(filesStartingWith(folder_, fs::path(path_).filename().string() + ".broken-").size(),
               1u)
         << "the FIFO is kept aside";
+}
+
+// Stray entries at the names temporary files take (a folder, a FIFO, links, a file a killed
+// process left, at the fixed name of older versions and at this process's own next names):
+// every save still lands, nothing blocks, no link is written through, and opening the store
+// again removes only the stray regular files. Run in a child that an alarm ends if it blocks.
+TEST_F(UserDefaultTest, StrayEntriesAtTemporaryNamesNeitherBlockNorBreakASave) {
+    const fs::path outside = folder_ / "outside.txt";
+    writeFile(outside, "not the settings");
+    const fs::path fifo = path_ + ".tmp";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        int status = mkfifo(fifo.c_str(), 0644) == 0 ? 0 : 8;
+        for (const std::string& base : {path_, path_ + ".bak"}) {
+            for (int n = 0; n < 10; ++n) {
+                const std::string name =
+                    base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(n);
+                switch (n % 5) {
+                case 0:
+                    status |= mkdir(name.c_str(), 0755) == 0 ? 0 : 8;
+                    break;
+                case 1:
+                    status |= mkfifo(name.c_str(), 0644) == 0 ? 0 : 8;
+                    break;
+                case 2:
+                    status |= symlink(outside.c_str(), name.c_str()) == 0 ? 0 : 8;
+                    break;
+                case 3:
+                    status |= symlink("nowhere", name.c_str()) == 0 ? 0 : 8;
+                    break;
+                default:
+                    writeFile(name, "left by a killed process");
+                    break;
+                }
+            }
+        }
+        for (int gen = 1; gen <= 3; ++gen) {
+            UserDefault store(path_);
+            store.setInteger("a", gen);
+            store.flush();
+            status |= store.waitForWriter() ? 0 : gen;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "blocked on a stray entry (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(UserDefault(path_).getInteger("a"), 3);
+    EXPECT_EQ(UserDefault(path_ + ".bak").getInteger("a"), 2);
+    EXPECT_EQ(readFile(outside), "not the settings");
+    struct stat st {};
+    EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    int folders = 0, fifos = 0, links = 0, files = 0;
+    for (const fs::path& p : tempFilesLeft(folder_)) {
+        ASSERT_EQ(lstat(p.c_str(), &st), 0);
+        folders += S_ISDIR(st.st_mode), fifos += S_ISFIFO(st.st_mode);
+        links += S_ISLNK(st.st_mode), files += S_ISREG(st.st_mode);
+    }
+    EXPECT_EQ(folders, 4);
+    EXPECT_EQ(fifos, 5);
+    EXPECT_EQ(links, 8);
+    EXPECT_EQ(files, 0) << "stray files at temporary names are removed when a store opens";
 }
 
 TEST_F(UserDefaultTest, KilledWriterLeavesOldOrNewState) {
@@ -393,6 +468,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesOldOrNewState) {
         LogCapture log;
         UserDefault store(path_);
         ASSERT_EQ(log.text(), "") << "the file did not parse";
+        EXPECT_TRUE(tempFilesLeft(folder_).empty()) << "the killed child's temporary file stays";
         int gen = store.getInteger("gen");
         for (int k = 0; k < kKeys; ++k)
             ASSERT_EQ(store.getInteger(numberedKey(k)), gen) << "a torn snapshot";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -203,16 +204,44 @@ TEST(ProgramTest, MutedStartOpensNoAudioDevice) {
     EXPECT_EQ(output.find("audio"), std::string::npos) << output;
 }
 
-// SIGTERM and Ctrl-C end a headless run as its own end would: status 0, settings flushed.
+// Puts stray entries of one kind (a FIFO or a folder) at the names the settings' temporary
+// files take: the fixed name of older versions and the first names of process `pid`.
+void putStraysAtTemporaryNames(const fs::path& settings, bool fifo, pid_t pid) {
+    std::vector<std::string> names = {settings.string() + ".tmp"};
+    for (const std::string& base : {settings.string(), settings.string() + ".bak"}) {
+        for (int n = 0; n < 4; ++n) {
+            names.push_back(base + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n));
+        }
+    }
+    for (const std::string& name : names) {
+        if (fifo) {
+            ::mkfifo(name.c_str(), 0644);
+        } else {
+            ::mkdir(name.c_str(), 0755);
+        }
+    }
+}
+
+// SIGTERM and Ctrl-C end a headless run as its own end would: status 0, settings flushed;
+// also when stray entries sit where the settings' temporary files go (a FIFO there once
+// blocked the writer for good, and the run then ignored every signal).
 TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int signal;
+        const char* strays; // "", "fifo" or "folder"
+    };
+    const Case cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGTERM, "fifo"}, {SIGINT, "folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + " " + c.strays);
         TempFolder folder("bulwark-sig");
         const fs::path settings = folder / eng::UserDefault::kFileName;
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             const std::string data = folder.path().string();
+            if (*c.strays != '\0') {
+                putStraysAtTemporaryNames(settings, c.strays[0] == 'f', getpid()); // exec keeps it
+            }
             ::freopen("/dev/null", "w", stdout);
             execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--frames", "100000000",
                   "--data-dir", data.c_str(), static_cast<char*>(nullptr));
@@ -222,7 +251,7 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
         for (int i = 0; i < 3000 && !fs::exists(settings); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ::kill(child, signal);
+        ::kill(child, c.signal);
         int status = 0;
         pid_t ended = 0;
         for (int i = 0; i < 3000 && ended == 0; ++i) {
@@ -242,6 +271,140 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
         eng::UserDefault store(settings.string());
         EXPECT_EQ(store.getInteger("g_GameMoney", -1), 1000);
     }
+}
+
+// Where descriptor fd of process pid leads ("" while it is closed).
+std::string descriptorTarget(pid_t pid, int fd) {
+    std::error_code ec;
+    fs::path target =
+        fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec);
+    return ec ? std::string() : target.string();
+}
+
+// Started with the standard streams closed, a program opens them on /dev/null before anything
+// else: otherwise the next file it opens (the settings, a recording) takes number 2, and log
+// lines land in it.
+TEST(ProgramTest, ClosedStandardStreamsAreOpenedOnDevNull) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {BULWARK_PROGRAM, {"--headless", "--mute", "--frames", "100000000"}},
+        {BULWARK_BOT_PROGRAM, {"--level", "1-1", "--tries", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempFolder folder("bulwark-fds");
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), c.program);
+        args.insert(args.end(), {"--data-dir", folder.path().string()});
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<char*> argv;
+            for (std::string& a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            ::close(0), ::close(1), ::close(2);
+            execv(c.program, argv.data());
+            _exit(127);
+        }
+        // Once the settings are stored, start-up is long past.
+        const fs::path settings = folder / eng::UserDefault::kFileName;
+        for (int i = 0; i < 3000 && !fs::exists(settings); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (int fd = 0; fd <= 2; ++fd) {
+            EXPECT_EQ(descriptorTarget(child, fd), "/dev/null") << "descriptor " << fd;
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+
+// Without --data-dir the settings go to the per-user data folder; an empty or relative
+// XDG_DATA_HOME or HOME counts as unset (an empty HOME once put them at the root of the file
+// system, a relative one in whatever folder the program ran from).
+TEST(ProgramTest, PerUserDataFolderPassesOverEmptyAndRelativeValues) {
+    struct Case {
+        const char* name;
+        const char* xdg;  // XDG_DATA_HOME: null unset, "{tmp}" stands for the test's folder
+        const char* home; // HOME, the same
+        const char* data; // where the settings go, below the test's folder
+    };
+    const Case cases[] = {
+        {"HOME alone", nullptr, "{tmp}", ".local/share/bulwark/bulwark"},
+        {"XDG_DATA_HOME", "{tmp}/xdg", "{tmp}", "xdg/bulwark/bulwark"},
+        {"XDG_DATA_HOME and an empty HOME", "{tmp}/xdg", "", "xdg/bulwark/bulwark"},
+        {"empty XDG_DATA_HOME", "", "{tmp}", ".local/share/bulwark/bulwark"},
+        {"relative XDG_DATA_HOME", "share", "{tmp}", ".local/share/bulwark/bulwark"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder("bulwark-home");
+        const fs::path cwd = folder / "cwd";
+        fs::create_directory(cwd);
+        auto value = [&](const char* v) {
+            std::string s = v;
+            if (size_t at = s.find("{tmp}"); at != std::string::npos) {
+                s.replace(at, 5, folder.path().string());
+            }
+            return "'" + s + "'";
+        };
+        std::string env = "cd '" + cwd.string() + "' && env -u XDG_DATA_HOME";
+        if (c.xdg != nullptr) {
+            env += " XDG_DATA_HOME=" + value(c.xdg);
+        }
+        env += " HOME=" + value(c.home);
+        std::string output;
+        ASSERT_EQ(runLogged("--headless --mute --frames 2", output, env), 0) << output;
+        EXPECT_TRUE(fs::exists(folder / c.data / eng::UserDefault::kFileName)) << output;
+        EXPECT_TRUE(fs::is_empty(cwd)) << "nothing goes to the folder the program ran from";
+    }
+}
+
+// With no HOME and no home directory for the account, the program refuses to guess a folder:
+// one line says so and names --data-dir, and nothing is written. Needs root, to run the program
+// as a user the system does not know.
+TEST(ProgramTest, NoHomeAtAllIsRefusedWithOneLine) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to take an unknown user id";
+    }
+    constexpr uid_t kUnknownUser = 54321;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        if (::setgid(kUnknownUser) != 0 || ::setuid(kUnknownUser) != 0 || ::chdir("/") != 0) {
+            _exit(126);
+        }
+        ::setenv("HOME", "", 1);
+        ::unsetenv("XDG_DATA_HOME");
+        execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--frames", "2",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("--data-dir"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists("/.local/share/bulwark"));
 }
 
 TEST(ProgramTest, BadFlagsExitWithStatusTwo) {

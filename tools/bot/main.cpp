@@ -6,6 +6,7 @@
 //            --screenshots DIR [--every N] (a picture every N frames, default 300),
 //            --battle-limit S (seconds of battle before an attempt counts as stuck)
 
+#include "engine/StandardStreams.h"
 #include "tools/bot/BotHost.h"
 #include "tools/bot/LevelResult.h"
 #include "tools/bot/Player.h"
@@ -28,6 +29,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    eng::openClosedStandardStreams();
     bool all = false, verbose = false;
     int scene = 0, level = 0, tries = 5;
     bot::HostOptions host;

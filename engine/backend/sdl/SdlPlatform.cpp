@@ -5,7 +5,14 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace eng::sdl {
 
@@ -65,14 +72,72 @@ std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h) {
     return std::make_unique<SdlRenderDevice>(renderer, surface);
 }
 
-std::string prefPath(const std::string& org, const std::string& app) {
-    char* p = SDL_GetPrefPath(org.c_str(), app.c_str());
-    if (!p) {
+namespace {
+
+bool isAbsolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
+
+// Makes every missing folder of `path` (ending in '/'), private to the user as SDL makes them.
+bool makeFolders(const std::string& path, std::string& problem) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            problem = "cannot make '" + folder + "': " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The account's home directory from the user database, "" when it has none.
+std::string accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir) {
         return "";
     }
-    std::string s = p;
-    SDL_free(p);
-    return s;
+    return found->pw_dir;
+}
+
+} // namespace
+
+std::string unixDataHome(const char* xdgDataHome, const char* home, const char* accountHome) {
+    if (isAbsolute(xdgDataHome)) {
+        return xdgDataHome;
+    }
+    for (const char* h : {home, accountHome}) {
+        if (isAbsolute(h)) {
+            return std::string(h) + "/.local/share";
+        }
+    }
+    return "";
+}
+
+std::string prefPath(const std::string& org, const std::string& app, std::string* problem) {
+    std::string why;
+    std::string folder;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (isAbsolute(xdg) || (xdg == nullptr && isAbsolute(home))) {
+        if (char* p = SDL_GetPrefPath(org.c_str(), app.c_str())) {
+            folder = p;
+            SDL_free(p);
+        } else {
+            why = SDL_GetError();
+        }
+    } else if (std::string base = unixDataHome(xdg, home, accountHome().c_str()); base.empty()) {
+        why = "HOME is unset or empty and the account has no home directory";
+    } else if (makeFolders(base + "/" + org + "/" + app + "/", why)) {
+        folder = base + "/" + org + "/" + app + "/";
+    }
+    if (problem) {
+        *problem = why;
+    }
+    return folder;
 }
 
 std::string basePath() {

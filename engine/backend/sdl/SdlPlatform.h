@@ -25,8 +25,17 @@ void quitPlatform();
 /// An offscreen target: SDL's software renderer on a w x h surface.
 std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h);
 
-/// The per-user data folder of the game (SDL_GetPrefPath), "" when unavailable.
-std::string prefPath(const std::string& org, const std::string& app);
+/// The per-user data folder of the game (SDL_GetPrefPath), made if missing; "" when there is
+/// none, with `problem` (when given) saying why. On Unix an empty or relative XDG_DATA_HOME or
+/// HOME counts as unset (SDL would take it as it stands: an empty HOME gave a folder at the root
+/// of the file system) and the account's home directory stands in for HOME.
+std::string prefPath(const std::string& org, const std::string& app,
+                     std::string* problem = nullptr);
+/// The base of per-user data folders on Unix, from the values of XDG_DATA_HOME and HOME and the
+/// account's home directory (each null when there is none): XDG_DATA_HOME, else
+/// HOME/.local/share, else the account's home/.local/share; a value that is not an absolute
+/// path counts as unset; "" when nothing is left.
+std::string unixDataHome(const char* xdgDataHome, const char* home, const char* accountHome);
 /// The folder of the running executable, ending in '/'.
 std::string basePath();
 
