@@ -23,6 +23,7 @@ std::string desktopUsage(const char* program) {
            " [--data-dir DIR] [--content DIR] [--fullscreen] [--size WxH] [--mute]\n"
            "       [--level S-L] [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
            "       [--record FILE] [--headless --replay FILE] [--headless --draw-all]\n"
+           "       [--renderer NAME]\n"
            "  --data-dir DIR     folder for saved settings (default: the per-user data folder)\n"
            "  --content DIR      folder of the game's content (default: 'content' next to the "
            "program)\n"
@@ -41,6 +42,9 @@ std::string desktopUsage(const char* program) {
            "  --replay FILE      play a recording back headless, from the settings, date and\n"
            "                     level it started with, for its frames; prints the final game\n"
            "                     state hash\n"
+           "  --renderer NAME    what draws: auto (default: the GPU when there is a real one,\n"
+           "                     else the software device), software, gles, or sdl (SDL's\n"
+           "                     own renderer)\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }
@@ -89,6 +93,15 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
              : arg == "--record"  ? o.record
              : arg == "--replay"  ? o.replay
                                   : o.screenshot) = value;
+        } else if (arg == "--renderer") {
+            if (!needValue()) {
+                return std::nullopt;
+            }
+            if (value != "auto" && value != "software" && value != "gles" && value != "sdl") {
+                error = "--renderer wants auto, software, gles or sdl (got '" + value + "')";
+                return std::nullopt;
+            }
+            o.renderer = value;
         } else if (arg == "--size") {
             if (!needValue()) {
                 return std::nullopt;

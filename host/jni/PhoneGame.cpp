@@ -9,6 +9,7 @@
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <filesystem>
 #include <functional>
@@ -43,10 +44,7 @@ bool start(int width, int height) {
     if (!eng::sdl::initPlatform(false)) {
         return false;
     }
-    auto device = eng::sdl::createOffscreenDevice(width, height);
-    if (!device) {
-        return false;
-    }
+    auto device = std::make_unique<eng::soft::SoftRenderDevice>(width, height);
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({absolute(s.content)});
     files->setWritablePath(absolute(s.data));
