@@ -5,12 +5,14 @@
 #include "app/NumberLabels.h"
 #include "app/UiTables.h"
 #include "engine/Director.h"
+#include "engine/LabelBMFont.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "engine/actions/Interval.h"
+#include "io/GE_Text.h"
 
 #include <utility>
 
@@ -21,6 +23,9 @@ constexpr eng::Vec2 kCentre(400, 240);
 constexpr eng::Vec2 kTextPos(400, 280);
 constexpr int kTextFontSize = 20;
 constexpr int kTextWidth = 320;
+// The question is lettered in the game's bitmap font (made at 26 px), like the rest of the game.
+constexpr const char* kTextFont = "arial-unicode-26.fnt";
+constexpr float kTextFontMadeAt = 26;
 constexpr float kButtonY = 50;
 constexpr float kGrowSeconds = 0.2f;
 // Just behind the menus (-128), so the box's own buttons and any menu above keep working
@@ -60,6 +65,21 @@ CToastLayer* CToastLayer::CreateToastLayer() {
     return eng::createAutoreleased<CToastLayer>();
 }
 
+void CToastLayer::addQuestion() {
+    eng::LabelBMFont* label = eng::LabelBMFont::create("", kTextFont, eng::TextHAlignment::Center);
+    if (label == nullptr) {
+        drawString(this, g_sTostStr, kTextPos, kTextFontSize, kTextWidth); // no bitmap font
+        return;
+    }
+    const float scale = kTextFontSize / kTextFontMadeAt;
+    std::string text = g_sTostStr;
+    GBKToUTF(text);
+    label->setStringWrapped(text, kTextWidth / scale);
+    label->setScale(scale);
+    label->setPosition(kTextPos);
+    addChild(label, 1);
+}
+
 bool CToastLayer::init() {
     if (!eng::Layer::init()) {
         return false;
@@ -77,7 +97,7 @@ bool CToastLayer::init() {
     addChild(dim);
     background->setPosition(kCentre);
     addChild(background);
-    drawString(this, g_sTostStr, kTextPos, kTextFontSize, kTextWidth);
+    addQuestion();
 
     const float width = background->getContentSize().width;
     yesItem->setPosition(eng::Vec2(width / 5 + 25, kButtonY));

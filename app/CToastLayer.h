@@ -53,6 +53,7 @@ public:
     eng::MenuItem* noItem = nullptr;   ///< "to_no.png"
 
 private:
+    void addQuestion();
     void buyShield();
     void unlockSuperGun();
     void buyGun(int gun);

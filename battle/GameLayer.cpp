@@ -313,6 +313,7 @@ void GameLayer::stepCharge() {
 
 void GameLayer::touchesBegan(const eng::TouchSet& touches) {
     if (!touches.empty()) {
+        releaseAfterStep_ = false; // a finger is down again
         setTouchDown(touches.front()->getLocation());
     }
 }
@@ -328,11 +329,16 @@ void GameLayer::touchesMoved(const eng::TouchSet& touches) {
 }
 
 void GameLayer::touchesEnded(const eng::TouchSet& /*touches*/) {
-    firing = 0;
+    if (firing && triggerUnstepped_) {
+        releaseAfterStep_ = true;
+    } else {
+        firing = 0;
+    }
 }
 
 void GameLayer::touchesCancelled(const eng::TouchSet& /*touches*/) {
     firing = 0;
+    releaseAfterStep_ = false;
 }
 
 void GameLayer::placeWeapon(const eng::Vec2& p) {
@@ -366,6 +372,7 @@ void GameLayer::setTouchDown(const eng::Vec2& p) {
             aimPoint = p;
             firing = 1;
             fireCooldown = 0;
+            triggerUnstepped_ = true;
         }
     }
     placeWeapon(p);

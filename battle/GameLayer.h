@@ -151,6 +151,10 @@ private:
     void tapForThePlayer(const eng::Vec2& p);
 
     bool battleEnded_ = false;
+    // A press that ends before the firing step has seen it is a tap: the trigger stays pulled
+    // for that one step, so the tap fires once by the gun's rules instead of being lost.
+    bool triggerUnstepped_ = false;
+    bool releaseAfterStep_ = false;
     int listWalks_ = 0;
     std::vector<Enemy*> pendingRemovals_;
 };

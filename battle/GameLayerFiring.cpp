@@ -76,6 +76,11 @@ void GameLayer::creatBlock(eng::Object* /*sender*/) {
 void GameLayer::stepFiring() {
     if (firing) {
         fireCycle();
+        triggerUnstepped_ = false;
+        if (releaseAfterStep_) {
+            firing = 0;
+            releaseAfterStep_ = false;
+        }
     } else {
         showIdleWhenDone();
     }

@@ -29,10 +29,9 @@ AudioEngine* AudioEngine::start(AudioBackendKind kind, bool muted) {
     slot().reset();
     std::unique_ptr<AudioEngine> engine;
     if (kind == AudioBackendKind::Sdl) {
+        // A back end that cannot open a device says why, in one line.
         if (auto open = backends().openAudio)
             engine = open(muted);
-        if (!engine)
-            log("audio: the mixer could not be opened; the game goes on without sound");
     }
     if (!engine)
         engine = std::make_unique<AudioRecorder>();

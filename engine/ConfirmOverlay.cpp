@@ -1,6 +1,7 @@
 #include "engine/ConfirmOverlay.h"
 
 #include "engine/Director.h"
+#include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
@@ -82,12 +83,8 @@ bool ConfirmOverlay::init(const std::string& question, Answer answer, const Styl
     rect(this, grown(panel, kRim + kOutline), style_.outline);
     rect(this, grown(panel, kRim), style_.rim);
     rect(this, panel, style_.panel);
-    if (LabelTTF* label = LabelTTF::create(question, style_.font, 30, Size(kPanelW - 40, 0),
-                                           TextHAlignment::Center)) {
-        label->setColor(style_.text);
-        label->setPosition(panel.origin.x + kPanelW / 2, panel.origin.y + kPanelH - 60);
-        addChild(label);
-    }
+    addText(question, 30, kPanelW - 40,
+            Vec2(panel.origin.x + kPanelW / 2, panel.origin.y + kPanelH - 60));
     const float y = panel.origin.y + 28;
     yesRect_ = {panel.origin.x + 40, y, kButtonW, kButtonH};
     noRect_ = {panel.origin.x + kPanelW - 40 - kButtonW, y, kButtonW, kButtonH};
@@ -103,12 +100,32 @@ LayerColor* ConfirmOverlay::addButton(const Rect& r, const std::string& caption)
     rect(this, grown(r, kRim + kOutline), style_.outline);
     rect(this, grown(r, kRim), style_.rim);
     LayerColor* fill = rect(this, r, style_.button);
-    if (LabelTTF* label = LabelTTF::create(caption, style_.font, 28)) {
-        label->setColor(style_.text);
-        label->setPosition(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
-        addChild(label);
-    }
+    addText(caption, 28, r.size.width,
+            Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
     return fill;
+}
+
+Node* ConfirmOverlay::addText(const std::string& text, float size, float width,
+                              const Vec2& centre) {
+    Node* shown = nullptr;
+    if (!style_.bitmapFont.empty()) {
+        LabelBMFont* label = LabelBMFont::create("", style_.bitmapFont, TextHAlignment::Center);
+        if (label != nullptr) {
+            const float scale = size / style_.bitmapFontSize;
+            label->setStringWrapped(text, width / scale);
+            label->setScale(scale);
+            shown = label;
+        }
+    }
+    if (shown == nullptr) {
+        shown = LabelTTF::create(text, style_.font, size, Size(width, 0), TextHAlignment::Center);
+    }
+    if (shown != nullptr) {
+        shown->setColor(style_.text);
+        shown->setPosition(centre);
+        addChild(shown);
+    }
+    return shown;
 }
 
 Rect ConfirmOverlay::yesButtonRect() const {

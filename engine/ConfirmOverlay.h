@@ -14,13 +14,17 @@ class LayerColor;
 /// Colours and font of a ConfirmOverlay (the game passes its own look).
 struct ConfirmStyle {
     Color4B dim{0, 0, 0, 140};           ///< over the whole scene
-    Color4B panel{31, 45, 68, 235};      ///< the box
+    Color4B panel{31, 45, 68, 255};      ///< the box
     Color4B rim{67, 198, 232, 255};      ///< the box's and the buttons' rim
     Color4B outline{27, 31, 36, 255};    ///< dark outline around panel and buttons
     Color4B button{31, 45, 68, 255};     ///< a button
     Color4B highlight{47, 96, 132, 255}; ///< the highlighted button
     Color3B text{255, 255, 255};
     std::string font = "Arial";
+    /// A bitmap font (.fnt) drawn instead of `font` when given and loadable, with the em size
+    /// it was made at (the texts are scaled from it).
+    std::string bitmapFont;
+    float bitmapFontSize = 26;
 };
 
 /// A yes/no question drawn by the engine over the running scene, for when the game needs an
@@ -67,6 +71,7 @@ public:
 private:
     void highlight(bool yes);
     /// A button: outline, rim and fill, with its caption; answers the fill.
+    Node* addText(const std::string& text, float size, float width, const Vec2& centre);
     LayerColor* addButton(const Rect& rect, const std::string& caption);
 
     Answer answer_;

@@ -12,6 +12,32 @@
 
 namespace eng {
 
+void LabelBMFont::setStringWrapped(const std::string& text, float width) {
+    std::string wrapped, line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        setString(longer);
+        if (!line.empty() && getContentSize().width > width) {
+            wrapped += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+        if (end < text.size() && text[end] == '\n') {
+            wrapped += line + "\n";
+            line.clear();
+        }
+        start = end + 1;
+    }
+    setString(wrapped + line);
+}
+
 namespace {
 
 using FontCache = std::unordered_map<std::string, std::shared_ptr<const LabelBMFont::Font>>;

@@ -33,6 +33,9 @@ public:
     const std::string& getString() const { return text_; }
     /// Aligns the lines of a multi-line text.
     void setAlignment(TextHAlignment alignment);
+    /// Shows text (UTF-8) broken between words into lines no wider than width (in the label's
+    /// own units; a single longer word keeps its line).
+    void setStringWrapped(const std::string& text, float width);
     /// The font file given at creation.
     const std::string& getFntFile() const { return fntFile_; }
     /// True when the font and its pages loaded.

@@ -40,7 +40,9 @@ constexpr const char* kAtlas = "chengjiulingqu/ccmainlayer.plist";
 constexpr const char* kArrowAtlas = "chengjiulingqu/jiantou.plist";
 constexpr const char* kCoinAtlas = "chengjiulingqu/jinbi.plist";
 constexpr const char* kSmallDigits = "chengjiulingqu/zidannum.png"; // 9 × 11
-constexpr const char* kPriceDigits = "chengjiulingqu/number.png";   // 11 × 16
+// The small digits are shown half as large again: 11 px glyphs do not read on a phone.
+constexpr float kSmallDigitScale = 1.5f;
+constexpr const char* kPriceDigits = "chengjiulingqu/number.png"; // 11 × 16
 
 const eng::Vec2 kScreenCentre(400, 240);
 const eng::Vec2 kBackButton(40, 448);
@@ -148,9 +150,10 @@ eng::Sprite* addFrame(eng::Node* parent, const char* name, const eng::Vec2& at, 
     return s;
 }
 
-/// A digit node over a strip whose cells are width × height.
+/// A digit node over a strip whose cells are width × height, drawn at `scale` from its
+/// position (the digits' lower left).
 CFontNumber* addDigits(eng::Node* parent, const char* strip, int width, int height,
-                       const eng::Vec2& at) {
+                       const eng::Vec2& at, float scale = 1.0f) {
     auto* digits = new CFontNumber();
     if (!digits->init()) {
         delete digits;
@@ -162,6 +165,8 @@ CFontNumber* addDigits(eng::Node* parent, const char* strip, int width, int heig
     digits->digitHeight = height;
     digits->SetNumber(0);
     digits->setPosition(at);
+    digits->setAnchorPoint(eng::Vec2(0, 0));
+    digits->setScale(scale);
     parent->addChild(digits);
     return digits;
 }
@@ -311,7 +316,8 @@ void EqutLayer::loadGunLevels() {
 
 void EqutLayer::createAttributePanel() {
     attributePanel_ = addFrame(this, "shuxinglan.png", kAttributePanel);
-    magazineNumber_ = addDigits(attributePanel_, kSmallDigits, 9, 11, kMagazineDigits);
+    magazineNumber_ =
+        addDigits(attributePanel_, kSmallDigits, 9, 11, kMagazineDigits, kSmallDigitScale);
     for (int i = 0; i < 3; ++i) {
         bars_[i] = fileSprite("chengjiulingqu/huolitiao.png");
         bars_[i]->setAnchorPoint(eng::Vec2(0, 0));
@@ -385,7 +391,7 @@ void EqutLayer::createCarousel() {
 
 void EqutLayer::createLabels() {
     levelLabel_ = addFrame(this, "dengji.png", kLevelLabel);
-    levelNumber_ = addDigits(levelLabel_, kSmallDigits, 9, 11, kLevelDigits);
+    levelNumber_ = addDigits(levelLabel_, kSmallDigits, 9, 11, kLevelDigits, kSmallDigitScale);
     priceLabel_ = addFrame(this, "jiage.png", kPriceAtBuy);
     priceLabel_->setVisible(false);
     priceNumber_ = addDigits(priceLabel_, kPriceDigits, 11, 16, kPriceDigitsInLabel);
@@ -484,7 +490,8 @@ void EqutLayer::createItemTab() {
     }
     quantityLabel_ = addFrame(this, "shuliang.png", kQuantityLabel, zItems);
     quantityLabel_->setVisible(false);
-    quantityNumber_ = addDigits(quantityLabel_, kSmallDigits, 9, 11, kQuantityDigits);
+    quantityNumber_ =
+        addDigits(quantityLabel_, kSmallDigits, 9, 11, kQuantityDigits, kSmallDigitScale);
 }
 
 void EqutLayer::createOfferBadgesAndPrices() {

@@ -18,11 +18,13 @@
 #include "battle/GameLayer.h"
 #include "battle/InHelpLayer.h"
 #include "battle/LevelTables.h"
+#include "app/CToastLayer.h"
 #include "bench/tour/ContactSheet.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/EffectCases.h"
 #include "tests/support/GameSession.h"
@@ -84,6 +86,8 @@ void frontEnd(Tour& tour) {
     tour.shot(s, "intro-start");
     s.h().step(180);
     tour.shot(s, "intro-later");
+    s.h().step(400); // the enemy mecha has come, above the mecha
+    tour.shot(s, "intro-enemy");
     s.h().run(createTitlePictureScene());
     s.h().step(90);
     tour.shot(s, "title");
@@ -96,6 +100,11 @@ void frontEnd(Tour& tour) {
     s.h().run(createMainMenuScene());
     s.h().step(60);
     tour.shot(s, "main-menu");
+    // The question the desktop window asks before the game is left.
+    DesktopHost::confirmInGame("Leave the game?", [](bool) {});
+    s.h().step(2);
+    tour.shot(s, "quit-question");
+    s.h().key(bulwark::test::Key::Back); // answers No
     s.h().run(createHelpScene());
     s.h().step(30);
     tour.shot(s, "help");
@@ -146,10 +155,10 @@ void armory(Tour& tour) {
 void armoryOffer(Tour& tour) {
     Session s;
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    // First visit two days ago: the offer cycle is on its second tier.
+    // First visit yesterday: the offer is on guns 2 and 3, its badge beside gun 2's name.
     store->setInteger("year1", kToday.year);
     store->setInteger("month1", kToday.month);
-    store->setInteger("day1", kToday.day - 2);
+    store->setInteger("day1", kToday.day - 1);
     store->flush();
     g_GameMoney = 100000;
     s.h().run(createArmoryScene());
@@ -229,6 +238,10 @@ void effects(Tour& tour) {
         s.battleLayer()->addChild(e, 1000);
         s.h().step(c.frames);
         tour.shot(s, "effect-" + std::to_string(c.kind));
+        if (c.kind == 28) {
+            s.h().step(100); // word and count have faded together
+            tour.shot(s, "effect-28-faded");
+        }
         if (held->getParent() != nullptr) {
             held->removeFromParent();
         }
@@ -245,6 +258,12 @@ void overlays(Tour& tour) {
         return;
     }
     s.fight(120);
+    pauseGameLayer();
+    creatToast(s.battleScene(), "Cost 20000 coins to buy shield?", 9);
+    s.h().step(20);
+    tour.shot(s, "buy-question");
+    s.h().tap(489, 180); // No: 4/5 of the 380 px box less 25, 50 px up
+    s.h().step(10);
     s.battleScene()->addChild(createPauseScreen(), 2000, 2000);
     s.h().step(10);
     tour.shot(s, "pause");

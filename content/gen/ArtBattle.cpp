@@ -10,11 +10,11 @@ namespace content::art {
 
 namespace {
 
-// A square HUD button: plate, icon, optional caption; `on` lights the rim yellow.
+// A square HUD button w × h at the canvas's origin: plate, icon, optional caption; `on` lights
+// the rim yellow.
 template <class Icon>
-void hudButton(Canvas& c, bool pressed, bool on, const std::string& caption, Icon icon) {
-    cairo_t* cr = c.cr();
-    double w = c.width(), h = c.height();
+void hudButtonFace(cairo_t* cr, double w, double h, bool pressed, bool on,
+                   const std::string& caption, Icon icon) {
     double top = pressed ? 5 : 3;
     Rgb base = pressed ? darker(pal::navy, 0.3) : pal::navy;
     if (on) {
@@ -36,6 +36,33 @@ void hudButton(Canvas& c, bool pressed, bool on, const std::string& caption, Ico
         st.outline = 2;
         textIn(cr, caption, 6, top + (h - 10) * 0.7, w - 12, (h - 10) * 0.3, st);
     }
+}
+
+template <class Icon>
+void hudButton(Canvas& c, bool pressed, bool on, const std::string& caption, Icon icon) {
+    hudButtonFace(c.cr(), c.width(), c.height(), pressed, on, caption, icon);
+}
+
+// A HUD button whose count the HUD writes beside it: the face fills the canvas's right
+// `faceW` px, and a round badge centred at (badgeX, badgeY) of the canvas (at the count's
+// place) holds the number, so that it reads as this button's.
+template <class Icon>
+void hudButtonWithCount(Canvas& c, double faceW, double badgeX, double badgeY, bool pressed,
+                        bool on, const std::string& caption, Icon icon) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, c.width() - faceW, 0);
+    hudButtonFace(cr, faceW, c.height(), pressed, on, caption, icon);
+    cairo_restore(cr);
+    const double r = 15;
+    shape(cr, [&](cairo_t* k) { ellipse(k, badgeX, badgeY, r, r); },
+          {pressed ? darker(pal::navy, 0.3) : pal::navy, 2.5, 2, 2.5, pressed ? 1.0 : 2.0});
+    cairo_save(cr);
+    ellipse(cr, badgeX, badgeY, r - 3.5, r - 3.5);
+    setColor(cr, on ? pal::yellow : (pressed ? darker(pal::cyan, 0.35) : pal::cyan));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 void bar(Canvas& c, Rgb fill) {
@@ -243,8 +270,12 @@ void addGameList(const ArtEnv& env) {
     for (int p = 0; p < 2; ++p) {
         hudButton(A.frame(p ? "ui_block_1.png" : "ui_block.png", 84, 84), p, false, "RELOAD",
                   [](cairo_t* cr, double cx, double cy, double s) { drawMagazine(cr, cx, cy, s); });
-        hudButton(A.frame(p ? "ui_lei_1.png" : "ui_lei.png", 84, 84), false, p, "GRENADE",
-                  [](cairo_t* cr, double cx, double cy, double s) { drawGrenade(cr, cx, cy, s); });
+        // The grenade count stands at (688, 55), top left, left of the button's right-bottom
+        // corner (790, 5); the air-support count at (695, 249), left of its right edge (800, 240
+        // at mid-height). The badges lie under those numbers.
+        hudButtonWithCount(
+            A.frame(p ? "ui_lei_1.png" : "ui_lei.png", 112, 84), 84, 17, 44, false, p, "GRENADE",
+            [](cairo_t* cr, double cx, double cy, double s) { drawGrenade(cr, cx, cy, s); });
         hudButton(A.frame(p ? "uip_pause_1.png" : "uip_pause.png", 60, 60), p, false, "",
                   [](cairo_t* cr, double cx, double cy, double s) {
                       flat(
@@ -255,13 +286,13 @@ void addGameList(const ArtEnv& env) {
                           },
                           pal::white, 2);
                   });
-        hudButton(A.frame(p ? "ui_kx_1.png" : "ui_kx.png", 100, 84), p, false, "AIR STRIKE",
-                  [](cairo_t* cr, double cx, double cy, double s) {
-                      cairo_save(cr);
-                      cairo_translate(cr, cx - s * 1.1, cy - s * 0.5);
-                      drawPlane(cr, s * 2.2, s * 1.0, 0);
-                      cairo_restore(cr);
-                  });
+        hudButtonWithCount(A.frame(p ? "ui_kx_1.png" : "ui_kx.png", 122, 84), 100, 23, 44, p, false,
+                           "AIR STRIKE", [](cairo_t* cr, double cx, double cy, double s) {
+                               cairo_save(cr);
+                               cairo_translate(cr, cx - s * 1.1, cy - s * 0.5);
+                               drawPlane(cr, s * 2.2, s * 1.0, 0);
+                               cairo_restore(cr);
+                           });
         hudButton(A.frame(p ? "ui_dun_1.png" : "ui_dun.png", 84, 84), false, p, "SHIELD",
                   [p](cairo_t* cr, double cx, double cy, double s) {
                       drawShieldIcon(cr, cx, cy, s, p ? pal::cyan : pal::steel);
@@ -555,8 +586,10 @@ void addGameTxList(const ArtEnv& env) {
     }
     glow(A.frame("bos_ball_0.png", 48, 48).cr(), 24, 24, 22, alpha(pal::red, 0.95));
     {
-        cairo_t* cr = A.frame("ball_0.png", 160, 56).cr();
-        caption(cr, "COMBO", 4, 4, 152, 48, 40, pal::gold);
+        // Centred at (580, 390) beside the HUD's combo count (48 px high from y 350): the word
+        // keeps to the picture's lower 56 px, so that it stands level with the count.
+        cairo_t* cr = A.frame("ball_0.png", 160, 88).cr();
+        caption(cr, "COMBO", 4, 36, 152, 48, 40, pal::gold);
     }
     {
         cairo_t* cr = A.frame("ts_money.png", 400, 56).cr();
@@ -678,7 +711,7 @@ void addBattleFiles(const ArtEnv& env) {
     }
     {
         Canvas c(380, 220);
-        panel(c.cr(), 0, 0, 380, 220, 22, 0.94);
+        panel(c.cr(), 0, 0, 380, 220, 22, 1.0);
         cairo_t* cr = c.cr();
         flat(
             cr, [](cairo_t* k) { roundRect(k, 20, 14, 340, 6, 3); }, pal::cyan, 0);

@@ -283,7 +283,11 @@ void addCcMainLayer(const ArtEnv& env) {
             setColor(cr, hex(0x0d131b, 0.9));
             cairo_fill(cr);
         }
-        text(cr, "AMMO", 14, 100, ts(13, pal::gold, 0));
+        // The magazine figure stands 5 px above the panel's bottom at x 76, in digits half as
+        // large again as their 9 x 11 cells: a dark window holds them clear of the rims.
+        shape(cr, [](cairo_t* k) { roundRect(k, 70, 83, 58, 23, 5); },
+              {hex(0x0d131b, 0.95), 1.5, 0, 0, 0});
+        text(cr, "AMMO", 14, 101, ts(13, pal::gold, 0));
     }
     {
         Canvas& c = A.frame("heiqiang9.png", 230, 90);
@@ -426,14 +430,16 @@ void addCcMainLayer(const ArtEnv& env) {
     for (auto& b : badges) {
         Canvas& c = A.frame(b[0], 110, 64);
         cairo_t* cr = c.cr();
+        // The badge hangs at (280, 320), right of the name plates of the first guns (which end
+        // at x 234): the ribbon keeps to the picture's right 84 px.
         shape(cr,
               [](cairo_t* k) {
-                  polygon(k, {4, 6, 106, 6, 96, 28, 106, 50, 4, 50, 14, 28});
-                  polygon(k, {20, 50, 34, 50, 34, 62, 27, 56, 20, 62});
+                  polygon(k, {24, 6, 106, 6, 97, 28, 106, 50, 24, 50, 32, 28});
+                  polygon(k, {38, 50, 52, 50, 52, 62, 45, 56, 38, 62});
               },
               {pal::red, 2.5, 2, 3, 2});
-        label(cr, b[1], 14, 6, 82, 30, 24, pal::white);
-        label(cr, "OFF TODAY", 14, 32, 82, 16, 11, pal::goldLight);
+        label(cr, b[1], 32, 6, 64, 30, 24, pal::white);
+        label(cr, "OFF TODAY", 32, 32, 64, 16, 11, pal::goldLight);
     }
     {
         Canvas& c = A.frame("yaobao.png", 200, 120);
@@ -600,14 +606,26 @@ void addCcMainLayer(const ArtEnv& env) {
         label(c.cr(), "Tap anywhere to go back", 2, 2, 256, 32, 20, pal::white);
     }
     // --- intro and story
-    drawMecha(A.frame("jijiaboss.png", 360, 240).cr(), 360, 240, true);
-    drawMecha(A.frame("jijia.png", 300, 320).cr(), 300, 320, false);
+    // The opening shows the enemy mecha centred at (400, 400) above the mecha at (400, 210): the
+    // first is at most 150 high to stay on the screen, the second 220, so they do not touch.
+    drawMecha(A.frame("jijiaboss.png", 360, 150).cr(), 360, 150, true);
+    drawMecha(A.frame("jijia.png", 300, 220).cr(), 300, 220, false);
     drawBust(A.frame("nanzhu.png", 300, 400).cr(), Person::Hero, 300, 400, true);
     // The title and the main menu centre the girl 230 px above the screen's bottom, so her
     // picture is 460 high and reaches down to it.
-    drawBust(A.frame("gril.png", 300, 460).cr(), Person::Girl, 300, 460, false);
+    // The story bobs her 6 px up from 230: 12 px more keep her bottom edge below the screen.
+    drawBust(A.frame("gril.png", 300, 472).cr(), Person::Girl, 300, 472, false);
     drawBust(A.frame("heilong.png", 300, 400).cr(), Person::BlackDragon, 300, 400, false);
-    drawBust(A.frame("anjier.png", 300, 400).cr(), Person::Angel, 300, 400, false);
+    // The story waits with Angel at x -108, so her picture is at most 216 px wide to stay off
+    // the screen there; she is drawn slimmer, and 12 px taller for the bob.
+    {
+        cairo_t* cr = A.frame("anjier.png", 216, 412).cr();
+        cairo_save(cr);
+        cairo_translate(cr, 0, 412 - 400 * 0.92);
+        cairo_scale(cr, 216.0 / 300, 0.92);
+        drawBust(cr, Person::Angel, 300, 400, false);
+        cairo_restore(cr);
+    }
     drawBust(A.frame("hunhun.png", 300, 400).cr(), Person::Thug, 300, 400, false);
     glow(A.frame("fire.png", 32, 32).cr(), 16, 16, 16, alpha(pal::white, 1));
     glow(A.frame("ball.png", 32, 32).cr(), 16, 16, 16, alpha(pal::white, 1));
@@ -617,7 +635,7 @@ void addCcMainLayer(const ArtEnv& env) {
     buttonFace(A.frame("cg_back.png", 100, 44).cr(), 100, 44, "SKIP", false, pal::navy, 18);
     {
         Canvas& c = A.frame("juqingbg.png", 780, 150);
-        panel(c.cr(), 0, 0, 780, 150, 20, 0.85);
+        panel(c.cr(), 0, 0, 780, 150, 20, 1.0);
     }
     A.write(env.root, env.sheets);
 }
@@ -672,7 +690,7 @@ void addFrontEndFiles(const ArtEnv& env) {
     {
         Canvas c(580, 450);
         cairo_t* cr = c.cr();
-        panel(cr, 0, 0, 580, 450, 26, 0.95);
+        panel(cr, 0, 0, 580, 450, 26, 1.0);
         label(cr, "DAILY REWARD", 140, 8, 300, 40, 30, pal::gold);
         // Slots in screen space (centre of the panel at 400, 240); panel origin at (110, 15).
         const double slots[10][2] = {{193, 335}, {330, 335}, {467, 335}, {604, 335}, {193, 210},

@@ -567,12 +567,18 @@ void help(cairo_t* cr) {
     }
 }
 
+constexpr int kShakeMargin = 6;
+
 void addBackgrounds(const ArtEnv& env, int first, int last) {
     LooseFiles F(env, "backgrounds" + std::to_string(first));
     for (int s = first; s <= last; ++s) {
-        Canvas c(800, 480);
+        // A battle background is 6 px wider than the screen on every side: the battle layer
+        // shakes by up to 5 px when the player is hit, and no black edge may show.
+        const bool battle = s < 5;
+        Canvas c(battle ? 800 + 2 * kShakeMargin : 800, battle ? 480 + 2 * kShakeMargin : 480);
         std::string name;
-        if (s < 5) {
+        if (battle) {
+            cairo_scale(c.cr(), c.width() / 800.0, c.height() / 480.0);
             drawLandscape(c.cr(), s, 800, 480);
             name = "level_bg_" + std::to_string(s) + ".jpg";
         } else if (s == 5) {

@@ -139,7 +139,10 @@ struct StripSpec {
 Canvas digitStrip(const StripSpec& spec) {
     Canvas c(spec.cellW * 10, spec.cellH);
     cairo_t* cr = c.cr();
-    double outline = spec.cellH >= 24 ? 2.5 : (spec.cellH >= 14 ? 1.4 : 1.0);
+    // A small cell gets a thin outline and no spare pixel, so that its digits fill it.
+    const bool small = spec.cellH < 14;
+    double outline = spec.cellH >= 24 ? 2.5 : (spec.cellH >= 14 ? 1.4 : 0.8);
+    const double spare = small ? 0 : 1;
     Font font = spec.condensed ? Font::BoldCondensed : Font::Bold;
     // Largest size at which every digit fits its cell with its outline.
     double size = spec.cellH * 1.6;
@@ -150,8 +153,8 @@ Canvas digitStrip(const StripSpec& spec) {
             char s[2] = {static_cast<char>('0' + d), 0};
             cairo_text_extents_t te;
             cairo_text_extents(cr, s, &te);
-            fits = te.width + 2 * outline + 1 <= spec.cellW &&
-                   te.height + 2 * outline + 1 <= spec.cellH;
+            fits = te.width + 2 * outline + spare <= spec.cellW &&
+                   te.height + 2 * outline + spare <= spec.cellH;
         }
         if (fits) {
             break;
@@ -267,7 +270,7 @@ void addStrips(const ArtEnv& env) {
     LooseFiles F(env, "digits");
     const StripSpec strips[] = {
         {"chengjiulingqu/number.png", 11, 16, pal::white, hex(0xf5e6a0), true},
-        {"chengjiulingqu/zidannum.png", 9, 11, pal::white, hex(0xdfe8f0), true},
+        {"chengjiulingqu/zidannum.png", 9, 11, pal::white, hex(0xdfe8f0), false},
         {"chengjiulingqu/levelnum.png", 28, 36, pal::white, hex(0xcfe8f4), false},
         {"Number_Time.png", 18, 26, pal::white, hex(0xffd0c8), false},
         {"b_head_num.png", 32, 48, pal::goldLight, pal::orange, false},

@@ -12,6 +12,7 @@ DesktopHost::DesktopHost(Confirm confirm, bool musicOn)
 void DesktopHost::confirmInGame(const std::string& question, std::function<void(bool)> answer) {
     eng::ConfirmOverlay::Style look; // the game's navy panels with cyan rims
     look.font = "Arial-BoldMT";
+    look.bitmapFont = "arial-unicode-26.fnt"; // the game's own lettering
     if (!eng::ConfirmOverlay::show(question, std::move(answer), look)) {
         eng::log("host: no scene runs to ask '%s' over", question.c_str());
     }

@@ -23,6 +23,7 @@ std::string desktopUsage(const char* program) {
            " [--data-dir DIR] [--content DIR] [--fullscreen] [--size WxH] [--mute]\n"
            "       [--level S-L] [--headless --frames N --screenshot FILE.png] [--demo] [--help]\n"
            "       [--record FILE] [--headless --replay FILE] [--headless --draw-all]\n"
+           "       [--renderer NAME]\n"
            "  --data-dir DIR     folder for saved settings (default: the per-user data folder)\n"
            "  --content DIR      folder of the game's content (default: 'content' next to the "
            "program)\n"
@@ -36,9 +37,14 @@ std::string desktopUsage(const char* program) {
            "  --draw-all         headless, draw every frame (by default only the frames looked\n"
            "                     at, such as the screenshot, are drawn; the game runs the same)\n"
            "  --record FILE      write every input event with its frame number to FILE (time\n"
-           "                     then advances 1/60 s a frame in the window too)\n"
-           "  --replay FILE      play a recording back headless, from the settings and date it\n"
-           "                     started with, for its frames; prints the final game state hash\n"
+           "                     then advances 1/60 s a frame in the window too), and the\n"
+           "                     --level the run opens\n"
+           "  --replay FILE      play a recording back headless, from the settings, date and\n"
+           "                     level it started with, for its frames; prints the final game\n"
+           "                     state hash\n"
+           "  --renderer NAME    what draws: auto (default: the GPU when there is a real one,\n"
+           "                     else the software device), software, gles, or sdl (SDL's\n"
+           "                     own renderer)\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }
@@ -87,6 +93,15 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
              : arg == "--record"  ? o.record
              : arg == "--replay"  ? o.replay
                                   : o.screenshot) = value;
+        } else if (arg == "--renderer") {
+            if (!needValue()) {
+                return std::nullopt;
+            }
+            if (value != "auto" && value != "software" && value != "gles" && value != "sdl") {
+                error = "--renderer wants auto, software, gles or sdl (got '" + value + "')";
+                return std::nullopt;
+            }
+            o.renderer = value;
         } else if (arg == "--size") {
             if (!needValue()) {
                 return std::nullopt;
@@ -140,8 +155,12 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
         error = "--replay plays headless: add --headless";
         return std::nullopt;
     }
-    if ((!o.replay.empty() || !o.record.empty()) && (o.demo || o.levelScene != 0)) {
-        error = "--record and --replay run the game from its start, without --demo or --level";
+    if ((!o.replay.empty() || !o.record.empty()) && o.demo) {
+        error = "--record and --replay run the game, not the --demo scene";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && o.levelScene != 0) {
+        error = "--replay opens the level its recording opened: leave out --level";
         return std::nullopt;
     }
     if (!o.record.empty() && o.record == o.replay) {

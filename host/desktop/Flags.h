@@ -21,6 +21,7 @@ struct DesktopOptions {
     int levelNumber = 0;
     std::string record; ///< --record FILE: write every input event with its frame number
     std::string replay; ///< --replay FILE: play a recording back (headless only)
+    std::string renderer = "auto"; ///< --renderer: auto, software, gles or sdl
     bool help = false;
 };
 

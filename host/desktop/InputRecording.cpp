@@ -51,12 +51,28 @@ std::optional<Type> kindOf(const std::string& name) {
 
 constexpr const char* kMagic = "bulwark-recording 1";
 
-std::string header(const DeviceDate& date, const std::string& settings) {
+std::string header(const DeviceDate& date, const std::string& settings, int levelScene,
+                   int levelNumber) {
     std::ostringstream out;
     out << kMagic << "\ndate " << date.year << ' ' << date.month << ' ' << date.day << "\nsettings "
         << settings.size() << '\n'
         << settings << '\n';
+    if (levelScene != 0) {
+        out << "level " << levelScene << '-' << levelNumber << '\n';
+    }
     return out.str();
+}
+
+// "level S-L" with scene 1 … 5 and level 1 … 8.
+bool parseLevelLine(const std::string& line, int& scene, int& level) {
+    int s = 0, l = 0, used = 0;
+    if (std::sscanf(line.c_str(), "level %d-%d%n", &s, &l, &used) != 2 ||
+        used != static_cast<int>(line.size()) || s < 1 || s > 5 || l < 1 || l > 8) {
+        return false;
+    }
+    scene = s;
+    level = l;
+    return true;
 }
 
 std::string eventLine(const RecordedEvent& e) {
@@ -80,13 +96,14 @@ RecordingWriter::~RecordingWriter() {
 }
 
 bool RecordingWriter::open(const std::string& path, const DeviceDate& date,
-                           const std::string& settings, std::string& error) {
+                           const std::string& settings, std::string& error, int levelScene,
+                           int levelNumber) {
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
         error = "cannot write the recording '" + path + "': " + std::strerror(errno);
         return false;
     }
-    const std::string text = header(date, settings);
+    const std::string text = header(date, settings, levelScene, levelNumber);
     ok_ = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
     if (!ok_) {
         error = "cannot write the recording '" + path + "'";
@@ -115,7 +132,8 @@ bool RecordingWriter::finish(int frames) {
 
 bool writeRecording(const std::string& path, const InputRecording& recording, std::string& error) {
     RecordingWriter writer;
-    if (!writer.open(path, recording.date, recording.settings, error)) {
+    if (!writer.open(path, recording.date, recording.settings, error, recording.levelScene,
+                     recording.levelNumber)) {
         return false;
     }
     for (const RecordedEvent& e : recording.events) {
@@ -183,6 +201,18 @@ std::optional<InputRecording> readRecording(const std::string& path, std::string
         lineNumber += static_cast<int>(std::count(r.settings.begin(), r.settings.end(), '\n'));
         if (!nextLine(line) || !line.empty()) {
             return fail("the settings bytes must end the line");
+        }
+    }
+    {
+        const std::size_t eventsStart = pos;
+        const int eventsLine = lineNumber;
+        if (nextLine(line) && line.rfind("level", 0) == 0) {
+            if (!parseLevelLine(line, r.levelScene, r.levelNumber)) {
+                return fail("want 'level S-L' with scene 1..5 and level 1..8");
+            }
+        } else {
+            pos = eventsStart;
+            lineNumber = eventsLine;
         }
     }
     while (nextLine(line)) {

@@ -19,16 +19,20 @@ struct RecordedEvent {
     friend bool operator==(const RecordedEvent&, const RecordedEvent&) = default;
 };
 
-/// A run of the game as input: the device date and the stored settings it started from, every
-/// event, and how many frames it lasted (-1 when the run did not end cleanly).
+/// A run of the game as input: the device date and the stored settings it started from, the
+/// battle it opened directly (if any), every event, and how many frames it lasted (-1 when the
+/// run did not end cleanly).
 ///
 /// The file is text: a "bulwark-recording 1" line, "date Y M D", "settings N" followed by the
-/// N bytes of the settings file, then one "event FRAME KIND ID X Y" line per event (KIND one
-/// of down, move, up, cancel, back, menu, enter, left, right, background, foreground,
-/// quit), and "end FRAMES".
+/// N bytes of the settings file, "level S-L" when the run opened battle S-L at start (scene
+/// and level from 1; older recordings lack the line and start at the game's start), then one
+/// "event FRAME KIND ID X Y" line per event (KIND one of down, move, up, cancel, back, menu,
+/// enter, left, right, background, foreground, quit), and "end FRAMES".
 struct InputRecording {
     DeviceDate date;
     std::string settings; ///< the settings file's bytes at the start ("" = no file)
+    int levelScene = 0;   ///< the battle opened at start: scene 1 … 5, level 1 … 8; 0 = none
+    int levelNumber = 0;
     std::vector<RecordedEvent> events;
     int frames = -1;
 };
@@ -46,9 +50,10 @@ public:
     RecordingWriter(const RecordingWriter&) = delete;
     RecordingWriter& operator=(const RecordingWriter&) = delete;
 
-    /// Creates (replaces) the file and writes the header; false with a reason on failure.
+    /// Creates (replaces) the file and writes the header (with the battle the run opens, when
+    /// levelScene is not 0); false with a reason on failure.
     bool open(const std::string& path, const DeviceDate& date, const std::string& settings,
-              std::string& error);
+              std::string& error, int levelScene = 0, int levelNumber = 0);
     bool isOpen() const { return file_ != nullptr; }
     void add(const RecordedEvent& event);
     /// Writes the end line and closes the file; false when a write failed along the way.

@@ -47,6 +47,8 @@ bool ReplaySession::prepare(DesktopOptions& o, std::string& error) {
         return false;
     }
     setDeviceDateOverride(replay_->date);
+    o.levelScene = replay_->levelScene;
+    o.levelNumber = replay_->levelNumber;
     if (o.dataDir.empty()) {
         char pattern[] = "/tmp/bulwark-replay-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
@@ -83,7 +85,7 @@ bool ReplaySession::startRecording(const DesktopOptions& o, const std::string& d
     if (settings.empty()) {
         settings = readWhole(file + ".bak"); // what the store would load
     }
-    return recorder_.open(o.record, todayLocalDate(), settings, error);
+    return recorder_.open(o.record, todayLocalDate(), settings, error, o.levelScene, o.levelNumber);
 }
 
 int ReplaySession::replayFrames(int requested) const {

@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "host/desktop/RendererChoice.h"
 #include "host/desktop/ReplaySession.h"
 #include "host/desktop/StopSignals.h"
 
@@ -157,8 +158,8 @@ public:
 };
 
 int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
-                ReplaySession& session) {
-    auto window = eng::sdl::Window::open("Bulwark", o.width, o.height, o.fullscreen);
+                ReplaySession& session, RendererKind renderer) {
+    auto window = openWindow(renderer, o.width, o.height, o.fullscreen);
     if (!window) {
         return 1;
     }
@@ -180,7 +181,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     std::vector<eng::InputEvent> events;
     bool background = false;
@@ -258,10 +259,10 @@ int runReplayFrames(eng::Application& app, ReplaySession& session, int total) {
 }
 
 int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHooks& hooks,
-                ReplaySession& session) {
+                ReplaySession& session, RendererKind renderer) {
     eng::Director* director = eng::Director::getInstance();
     int w = o.sizeGiven ? o.width : 800, h = o.sizeGiven ? o.height : 480;
-    auto device = eng::sdl::createOffscreenDevice(w, h);
+    auto device = createOffscreen(renderer, w, h);
     if (!device) {
         return 1;
     }
@@ -279,7 +280,7 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
         return 1;
     }
     if (hooks.afterLaunch) {
-        hooks.afterLaunch();
+        hooks.afterLaunch(o);
     }
     int frames = 0;
     if (session.replaying()) {
@@ -320,6 +321,13 @@ int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerH
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
+    std::optional<RendererKind> renderer =
+        chooseRenderer(o.renderer, o.headless, eng::sdl::probeGpu, error);
+    if (!renderer) {
+        std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+        eng::sdl::quitPlatform();
+        return 1;
+    }
     if (!setUpFiles(o)) {
         eng::sdl::quitPlatform();
         return 1;
@@ -329,8 +337,8 @@ int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerH
         eng::sdl::quitPlatform();
         return 1;
     }
-    int status =
-        o.headless ? runHeadless(app, o, hooks, session) : runWindowed(app, o, hooks, session);
+    int status = o.headless ? runHeadless(app, o, hooks, session, *renderer)
+                            : runWindowed(app, o, hooks, session, *renderer);
     eng::sdl::quitPlatform();
     return status;
 }

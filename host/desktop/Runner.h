@@ -12,8 +12,9 @@ class Application;
 struct RunnerHooks {
     /// Called once the engine is set up, before the application launches.
     std::function<void(bool windowed)> beforeLaunch;
-    /// Called once the application has launched, before the first frame (e.g. to open a level).
-    std::function<void()> afterLaunch;
+    /// Called once the application has launched, before the first frame (e.g. to open a level),
+    /// with the options as the run uses them (a replay opens the level its recording names).
+    std::function<void(const DesktopOptions& options)> afterLaunch;
 };
 
 /// Runs the application in a window (real time, paced at the director's animation interval)

@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
                         : std::make_unique<DesktopHost>();
         setHostBridge(host.get());
     };
-    if (options->levelScene != 0) {
-        // The level select's numbering: scene and level counted from 1.
-        hooks.afterLaunch = [scene = options->levelScene - 1, level = options->levelNumber - 1] {
-            g_GameLevel = scene;
-            g_GameSmlLevel = level;
+    hooks.afterLaunch = [](const DesktopOptions& o) {
+        if (o.levelScene != 0) {
+            // The level select's numbering: scene and level counted from 1.
+            g_GameLevel = o.levelScene - 1;
+            g_GameSmlLevel = o.levelNumber - 1;
             goToScene(createBattleScene());
-        };
-    }
+        }
+    };
     int status;
     if (options->demo || !kGameIsDefault) {
         DemoApplication app;

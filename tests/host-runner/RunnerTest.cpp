@@ -1,6 +1,8 @@
 #include "engine/Image.h"
 #include "engine/UserDefault.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/Flags.h"
+#include "host/desktop/RendererChoice.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,11 @@ TEST(FlagsTest, GoodCommandLines) {
     EXPECT_EQ(o->levelNumber, 8);
     EXPECT_EQ(parse({"--level=1-1"})->levelScene, 1);
     EXPECT_EQ(parse({})->levelScene, 0) << "no level: the game starts as usual";
+
+    EXPECT_EQ(parse({})->renderer, "auto");
+    for (const char* name : {"auto", "software", "gles", "sdl"}) {
+        EXPECT_EQ(parse({"--renderer", name})->renderer, name);
+    }
 }
 
 TEST(FlagsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -83,11 +90,63 @@ TEST(FlagsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--level", "1"},
         {"--level", "1-1-1"},
         {"--level", "1-1", "--demo"},
+        {"--renderer", "opengl"},
+        {"--renderer"},
     };
     for (const auto& args : bad) {
         std::string error;
         EXPECT_FALSE(parse(args, &error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+// The software device where the only OpenGL runs on the CPU or there is none, the GPU where
+// there is a real one; the flag overrides; the probe runs only when its answer matters.
+TEST(RendererChoiceTest, AutoPicksByTheMachinesOpenGlAndTheFlagOverrides) {
+    const eng::sdl::GpuInfo none, llvmpipe{true, true, "llvmpipe (LLVM 15.0.6, 256 bits)"},
+        gpu{true, false, "AMD Radeon RX 6600"};
+    struct Case {
+        const char* flag;
+        bool headless;
+        eng::sdl::GpuInfo gpu;
+        std::optional<RendererKind> want;
+        bool probed;
+    };
+    const Case cases[] = {
+        {"auto", false, llvmpipe, RendererKind::Software, true},
+        {"auto", false, none, RendererKind::Software, true},
+        {"auto", false, gpu, RendererKind::Sdl, true},
+        {"auto", true, gpu, RendererKind::Software, false},
+        {"software", false, gpu, RendererKind::Software, false},
+        {"sdl", false, llvmpipe, RendererKind::Sdl, false},
+        {"sdl", true, none, RendererKind::Sdl, false},
+        {"gles", false, gpu, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        bool probed = false;
+        std::string error;
+        auto got = chooseRenderer(
+            c.flag, c.headless,
+            [&] {
+                probed = true;
+                return c.gpu;
+            },
+            error);
+        EXPECT_EQ(got, c.want) << c.flag << " headless " << c.headless << " on " << c.gpu.renderer;
+        EXPECT_EQ(probed, c.probed) << c.flag;
+        EXPECT_EQ(error.empty(), c.want.has_value()) << c.flag << ": " << error;
+    }
+}
+
+TEST(RendererChoiceTest, SoftwareRasterisersAreToldFromGpus) {
+    for (const char* cpu :
+         {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "GDI Generic"}) {
+        EXPECT_TRUE(eng::sdl::isSoftwareRasteriser(cpu)) << cpu;
+    }
+    for (const char* gpu :
+         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", "NVIDIA GeForce GTX 1080/PCIe/SSE2",
+          "Mesa Intel(R) UHD Graphics 620"}) {
+        EXPECT_FALSE(eng::sdl::isSoftwareRasteriser(gpu)) << gpu;
     }
 }
 

@@ -43,4 +43,21 @@ TEST(DesktopStart, HeadlessFirstRunStoresTheDefaultsInTheDataFolder) {
         << readFile(dir / "log.txt");
 }
 
+TEST(DesktopStart, AWindowWithoutASoundDeviceSaysSoInOneLine) {
+    // ALSA's own search of a machine without a sound card is not shown; the game says once
+    // that it plays silent (or nothing, where a card is found).
+    const bulwark::test::TempFolder folder("bulwark-start");
+    const fs::path& dir = folder.path();
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa '") +
+                                BULWARK_EXECUTABLE + "' --frames 3 --data-dir '" + dir.string() +
+                                "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / "log.txt");
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
+    const auto silent = log.find("no audio device: playing silent");
+    if (silent != std::string::npos) {
+        EXPECT_EQ(log.find('\n'), log.rfind('\n')) << "one line:\n" << log;
+    }
+}
+
 } // namespace

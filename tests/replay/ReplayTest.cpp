@@ -95,12 +95,16 @@ TEST(RecordingFileTest, ReadsBackWhatWasWritten) {
         {12, T::Quit, 0, {}},
     };
     r.frames = 12;
+    r.levelScene = 5;
+    r.levelNumber = 8;
     std::string error;
     ASSERT_TRUE(writeRecording(temp / "a.rec", r, error)) << error;
     auto back = readRecording(temp / "a.rec", error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->date, r.date);
     EXPECT_EQ(back->settings, r.settings);
+    EXPECT_EQ(back->levelScene, 5);
+    EXPECT_EQ(back->levelNumber, 8);
     EXPECT_EQ(back->events, r.events);
     EXPECT_EQ(back->frames, 12);
 
@@ -114,6 +118,7 @@ TEST(RecordingFileTest, ReadsBackWhatWasWritten) {
     ASSERT_TRUE(cut) << error;
     EXPECT_EQ(cut->events, (std::vector<RecordedEvent>{r.events[0], r.events[2]}));
     EXPECT_EQ(cut->frames, -1);
+    EXPECT_EQ(cut->levelScene, 0) << "no level line: the run started at the game's start";
 }
 
 TEST(RecordingFileTest, BrokenFilesAreRefusedWithTheLine) {
@@ -132,6 +137,10 @@ TEST(RecordingFileTest, BrokenFilesAreRefusedWithTheLine) {
         {head + "event 5 down 0 nan 2\n", ":5: want 'event"},
         {head + "event 5 down 0 1 2\nend 4\n", ":6: want 'end FRAMES'"},
         {head + "end 4\nevent 5 down 0 1 2\n", ":6: nothing may follow"},
+        {head + "level 6-1\n", ":5: want 'level S-L'"},
+        {head + "level 1-1 x\n", ":5: want 'level S-L'"},
+        {head + "level 1\n", ":5: want 'level S-L'"},
+        {head + "event 5 down 0 1 2\nlevel 1-1\n", ":6: want 'event"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text);
@@ -159,6 +168,9 @@ TEST(RecordingFlagsTest, RecordAndReplayTakeAFileAndReplayPlaysHeadless) {
     EXPECT_EQ(o->replay, "run.rec");
     EXPECT_EQ(o->frames, 0) << "a replay lasts as long as its recording";
     EXPECT_EQ(parse({"--headless", "--replay", "a", "--frames", "9"}, error)->frames, 9);
+    o = parse({"--record", "run.rec", "--level", "2-3"}, error);
+    ASSERT_TRUE(o) << error << ": a battle opened directly can be recorded";
+    EXPECT_EQ(o->levelScene, 2);
 
     const std::vector<std::vector<const char*>> bad = {
         {"--replay", "a.rec"},       {"--record"},
@@ -192,8 +204,9 @@ TEST(ReplayProgramTest, AReplayRecordedAgainEndsInTheSameStateAndFrame) {
     EXPECT_EQ(again->date, journey.date);
     EXPECT_EQ(again->settings, "") << "a replay starts from the recorded settings only";
 
-    // Its recording, replayed: the same game state and the same last frame, pixel for pixel.
-    const ProgramRun second = runProgram("--headless --replay '" + (temp / "again.rec") +
+    // Its recording, replayed drawing every frame: the same game state and the same last frame,
+    // pixel for pixel (the first run drew only that frame).
+    const ProgramRun second = runProgram("--headless --draw-all --replay '" + (temp / "again.rec") +
                                              "' --screenshot '" + (temp / "second.png") + "'",
                                          temp);
     ASSERT_EQ(second.status, 0) << second.err;
@@ -216,6 +229,32 @@ TEST(ReplayProgramTest, AReplayRecordedAgainEndsInTheSameStateAndFrame) {
     const ProgramRun still = runProgram("--headless --replay '" + (temp / "idle.rec") + "'", temp);
     ASSERT_EQ(still.status, 0) << still.err;
     EXPECT_NE(stateOf(still), stateOf(first));
+}
+
+TEST(ReplayProgramTest, ARecordingOfABattleOpenedDirectlyReplaysThatBattle) {
+    TempFolder temp;
+    const ProgramRun direct =
+        runProgram("--headless --level 2-3 --frames 200 --data-dir '" + (temp / "data") +
+                       "' --record '" + (temp / "battle.rec") + "'",
+                   temp);
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    const std::string recorded = readWhole(temp / "battle.rec");
+    ASSERT_NE(recorded.find("\nlevel 2-3\n"), std::string::npos) << recorded;
+
+    const ProgramRun replay =
+        runProgram("--headless --replay '" + (temp / "battle.rec") + "'", temp);
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(stateOf(replay), stateOf(direct));
+    EXPECT_NE(replay.out.find("frames 200 "), std::string::npos) << replay.out;
+
+    // The same recording without its level line, as older recordings are: the game's start.
+    std::string old = recorded;
+    old.erase(old.find("level 2-3\n"), 10);
+    writeWhole(temp / "old.rec", old);
+    const ProgramRun fromStart =
+        runProgram("--headless --replay '" + (temp / "old.rec") + "'", temp);
+    ASSERT_EQ(fromStart.status, 0) << fromStart.err;
+    EXPECT_NE(stateOf(fromStart), stateOf(direct));
 }
 
 TEST(ReplayProgramTest, ABrokenRecordingEndsTheProgramWithTheReason) {

@@ -13,6 +13,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ Headless::Headless(eng::Application* app, int width, int height, const DeviceMak
         throw std::runtime_error("SDL did not start (see the log)");
     }
     std::unique_ptr<eng::RenderDevice> device =
-        makeDevice ? makeDevice(width, height) : eng::sdl::createOffscreenDevice(width, height);
+        makeDevice ? makeDevice(width, height)
+                   : std::make_unique<eng::soft::SoftRenderDevice>(width, height);
     if (!device) {
         throw std::runtime_error("the render device could not be made (see the log)");
     }

@@ -12,6 +12,7 @@
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +62,7 @@ BotHost::BotHost(HostOptions options) {
 
     eng::Director* director = eng::Director::getInstance();
     director->reset();
-    director->setRenderDevice(eng::sdl::createOffscreenDevice(800, 480));
+    director->setRenderDevice(std::make_unique<eng::soft::SoftRenderDevice>(800, 480));
     // The bot reads the scene, not the pixels: only the frames saved as pictures are drawn.
     director->getRenderer()->setDrawOnRequest(!options.drawAll);
     eng::Clock::useSimulated();

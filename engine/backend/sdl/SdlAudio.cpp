@@ -6,10 +6,13 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <dlfcn.h>
 
 namespace eng::sdl {
 
@@ -20,6 +23,28 @@ constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 1024;
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
+
+// ALSA's library prints every step of a failed device search to stderr (eight lines on a
+// machine without a sound card) unless its error handler is replaced; SDL loads the library
+// itself, so the handler is set through the same shared library, when it is installed.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsaLibrary() {
+    static const bool done = [] {
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) { // kept loaded
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(&silentAlsaError);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+void reportNoDevice(const char* reason) {
+    logOnce("audio: no device", "no audio device: playing silent (%s)", reason);
+}
 
 int mixerVolume(float volume, bool muted) {
     return muted ? 0 : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
@@ -86,20 +111,23 @@ private:
 };
 
 bool SdlAudio::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: cannot start SDL audio: %s", SDL_GetError());
-        return false;
+    quietAlsaLibrary();
+    // Started once: a device that failed is tried again each time sound is switched on.
+    if (!audioStarted_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            reportNoDevice(SDL_GetError());
+            return false;
+        }
+        audioStarted_ = true;
+        int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
+        int loaded = Mix_Init(wanted);
+        if ((loaded & wanted) != wanted)
+            log("audio: SDL2_mixer lacks a decoder (MP3 %s, OGG %s): %s",
+                (loaded & MIX_INIT_MP3) ? "yes" : "no", (loaded & MIX_INIT_OGG) ? "yes" : "no",
+                Mix_GetError());
     }
-    audioStarted_ = true;
-    int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-    int loaded = Mix_Init(wanted);
-    if ((loaded & wanted) != wanted)
-        log("audio: SDL2_mixer lacks a decoder (MP3 %s, OGG %s): %s",
-            (loaded & MIX_INIT_MP3) ? "yes" : "no", (loaded & MIX_INIT_OGG) ? "yes" : "no",
-            Mix_GetError());
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-        log("audio: cannot open the mixer (%d Hz, %d frames): %s", kFrequency, kBufferFrames,
-            Mix_GetError());
+        reportNoDevice(Mix_GetError());
         return false;
     }
     mixerOpen_ = true;

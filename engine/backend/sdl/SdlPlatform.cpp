@@ -2,9 +2,12 @@
 
 #include "engine/Log.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +73,44 @@ std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h) {
         return nullptr;
     }
     return std::make_unique<SdlRenderDevice>(renderer, surface);
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* cpu :
+         {"llvmpipe", "softpipe", "lavapipe", "swrast", "software rasterizer", "gdi generic"}) {
+        if (name.find(cpu) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+GpuInfo probeGpu() {
+    GpuInfo info;
+    if (!initPlatform(true)) {
+        return info;
+    }
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) {
+        return info;
+    }
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        info.available = true;
+        info.renderer = name ? reinterpret_cast<const char*>(name) : "";
+        info.software = isSoftwareRasteriser(info.renderer);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT); // the probe's window is no window of the game
+    return info;
 }
 
 namespace {
@@ -165,7 +206,11 @@ double nowSeconds() {
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
-    SdlRenderDevice* device = nullptr; // owned by whoever took it
+    RenderDevice* device = nullptr;         // owned by whoever took it
+    soft::SoftRenderDevice* soft = nullptr; // the same device, when it is the software one
+    SDL_Renderer* presenter = nullptr;      // shows the software device's frames
+    SDL_Texture* stream = nullptr;          // a frame on its way to the window
+    int streamW = 0, streamH = 0;
     std::unique_ptr<RenderDevice> owned;
     std::map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
@@ -181,9 +226,39 @@ struct Window::Impl {
         x = static_cast<float>(wx) * sx;
         y = static_cast<float>(wy) * sy;
     }
+
+    // The software device draws at the window's size in pixels.
+    void followWindowSize() {
+        int w = 0, h = 0;
+        if (soft && SDL_GetRendererOutputSize(presenter, &w, &h) == 0 &&
+            (w != soft->outputWidth() || h != soft->outputHeight())) {
+            soft->resize(w, h);
+        }
+    }
+
+    void show(const soft::Frame& f) {
+        if (!stream || streamW != f.width || streamH != f.height) {
+            if (stream) {
+                SDL_DestroyTexture(stream);
+            }
+            stream = SDL_CreateTexture(presenter, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+            streamW = f.width;
+            streamH = f.height;
+            if (!stream) {
+                log("cannot make the window's %dx%d frame texture: %s", f.width, f.height,
+                    SDL_GetError());
+                return;
+            }
+        }
+        SDL_UpdateTexture(stream, nullptr, f.pixels, f.stride);
+        SDL_RenderCopy(presenter, stream, nullptr, nullptr);
+        SDL_RenderPresent(presenter);
+    }
 };
 
-std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, bool fullscreen) {
+std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, bool fullscreen,
+                                     WindowDevice device) {
     if (!initPlatform(true)) {
         return nullptr;
     }
@@ -201,7 +276,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
         log("cannot open a window: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // The software device's frames are copied to the window by SDL's software renderer:
+    // one copy, and no GPU to wake.
+    SDL_Renderer* renderer = device == WindowDevice::Software
+                                 ? nullptr
+                                 : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -216,9 +295,19 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
     std::unique_ptr<Window> win(new Window());
     win->impl_ = std::make_unique<Impl>();
     win->impl_->window = window;
-    auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr);
-    win->impl_->device = device.get();
-    win->impl_->owned = std::move(device);
+    Impl& impl = *win->impl_;
+    if (device == WindowDevice::Software) {
+        int pw = w, ph = h;
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        auto soft = std::make_unique<soft::SoftRenderDevice>(pw, ph);
+        soft->setPresenter([&impl](const soft::Frame& f) { impl.show(f); });
+        impl.presenter = renderer;
+        impl.soft = soft.get();
+        impl.owned = std::move(soft);
+    } else {
+        impl.owned = std::make_unique<SdlRenderDevice>(renderer, nullptr);
+    }
+    impl.device = impl.owned.get();
     win->fullscreen_ = fullscreen;
     g_currentWindow = window;
     return win;
@@ -227,6 +316,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
 Window::~Window() {
     if (impl_) {
         impl_->owned.reset();
+        if (impl_->presenter) {
+            SDL_DestroyRenderer(impl_->presenter); // and the frame texture with it
+        }
         if (g_currentWindow == impl_->window) {
             g_currentWindow = nullptr;
         }
@@ -278,6 +370,7 @@ void Window::pollEvents(std::vector<InputEvent>& out) {
                 background(false);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                s.followWindowSize();
                 push(InputEvent::Type::Resized);
                 break;
             default:

@@ -25,6 +25,23 @@ void quitPlatform();
 /// An offscreen target: SDL's software renderer on a w x h surface.
 std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h);
 
+/// What OpenGL the machine has, found by making a context on a hidden window.
+struct GpuInfo {
+    bool available = false; ///< an OpenGL context could be made
+    bool software = false;  ///< it is a software rasteriser (llvmpipe, softpipe, …)
+    std::string renderer;   ///< its GL_RENDERER string; "" without a context
+};
+/// Probes the machine's OpenGL (starts SDL video); a machine without one answers unavailable.
+GpuInfo probeGpu();
+/// Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+
+/// What draws the frames of a window.
+enum class WindowDevice {
+    Software, ///< our software device; its frames shown through one streaming texture
+    Sdl,      ///< SDL's renderer (accelerated when it can be)
+};
+
 /// The per-user data folder of the game (SDL_GetPrefPath), made if missing; "" when there is
 /// none, with `problem` (when given) saying why. On Unix an empty or relative XDG_DATA_HOME or
 /// HOME counts as unset (SDL would take it as it stands: an empty HOME gave a folder at the root
@@ -54,11 +71,14 @@ SDL_Window* currentWindow();
 /// background/foreground.
 class Window {
 public:
-    /// Opens a resizable window; null and a log line on failure.
-    static std::unique_ptr<Window> open(const std::string& title, int w, int h, bool fullscreen);
+    /// Opens a resizable window drawn by `device`; null and a log line on failure.
+    static std::unique_ptr<Window> open(const std::string& title, int w, int h, bool fullscreen,
+                                        WindowDevice device);
     ~Window();
 
-    /// Moves the renderer out (to the director); the window keeps a non-owning link.
+    /// Moves the render device out (to the director); the window keeps a non-owning link, so
+    /// the device must be destroyed before the window. A software device follows the size of
+    /// the window and shows each frame it presents in it.
     std::unique_ptr<RenderDevice> takeDevice();
     /// Appends the pending events.
     void pollEvents(std::vector<InputEvent>& out);

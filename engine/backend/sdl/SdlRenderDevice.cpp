@@ -3,17 +3,18 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/SdlImage.h"
+#include "engine/backend/soft/QuadShape.h"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-namespace eng {
+namespace eng::sdl {
 
-/// A texture of the SDL device. On software renderers the pixels stay here too, to make the
-/// mirrored and transposed copies from.
-struct DeviceTexture {
+/// A texture of the SDL device (handed out as a DeviceTexture). On software renderers the pixels
+/// stay here too, to make the mirrored and transposed copies from.
+struct SdlTexture {
     /// Bits of an orientation: the picture is transposed first, then mirrored.
     static constexpr int kFlipX = 1, kFlipY = 2, kTranspose = 4;
 
@@ -30,9 +31,14 @@ struct DeviceTexture {
     std::vector<Uint32> argb; // software renderers only
 };
 
-} // namespace eng
-
-namespace eng::sdl {
+namespace {
+SdlTexture* own(DeviceTexture* t) {
+    return reinterpret_cast<SdlTexture*>(t);
+}
+DeviceTexture* handle(SdlTexture* t) {
+    return reinterpret_cast<DeviceTexture*>(t);
+}
+} // namespace
 
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position));
@@ -63,14 +69,14 @@ bool sameColor(Color4B a, Color4B b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-void setBlend(DeviceTexture::Slot& s, SDL_BlendMode mode) {
+void setBlend(SdlTexture::Slot& s, SDL_BlendMode mode) {
     if (s.blend != mode) {
         SDL_SetTextureBlendMode(s.tex, mode);
         s.blend = mode;
     }
 }
 
-void setMod(DeviceTexture::Slot& s, Color4B c) {
+void setMod(SdlTexture::Slot& s, Color4B c) {
     if (!sameColor(s.mod, c)) {
         SDL_SetTextureColorMod(s.tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(s.tex, c.a);
@@ -96,144 +102,34 @@ bool everyTexelOpaque(const std::vector<Uint32>& argb) {
     return std::all_of(argb.begin(), argb.end(), [](Uint32 p) { return (p >> 24) == 0xFF; });
 }
 
-// The first pixel centre at or right of x: the pixel span a quad edge at x starts (or ends)
-// on, by the same rule as triangles.
-int pixelEdge(float x) {
-    return static_cast<int>(std::ceil(x - 0.5f));
-}
-
 // How a screen-aligned quad maps onto its texture, found from its corners.
 struct QuadMapping {
     SDL_Rect dst;    // pixels
-    SDL_Rect src;    // texels of the texture as made
+    SDL_Rect src;    // texels of the oriented copy
     int orientation; // DeviceTexture bits
 };
 
-// Corner of a quad vertex: bit 0 right, bit 1 bottom; -1 when not on the rectangle's corners.
-int cornerOf(const Vertex& v, float x0, float x1, float y0, float y1) {
-    constexpr float kEps = 1e-3f;
-    int cx = std::fabs(v.x - x0) < kEps ? 0 : std::fabs(v.x - x1) < kEps ? 1 : -1;
-    int cy = std::fabs(v.y - y0) < kEps ? 0 : std::fabs(v.y - y1) < kEps ? 2 : -1;
-    return cx < 0 || cy < 0 ? -1 : cx | cy;
-}
-
-// The four vertices of two triangles idx[0..6) and the two that only one triangle has (the
-// ends of the other diagonal); false unless they are two triangles over four vertices that
-// share an edge. The renderer's two index patterns are recognised without searching.
-bool quadVertices(const int* idx, int nv, int ids[4], int& onlyFirst, int& onlySecond) {
-    int b = idx[0];
-    if (b >= 0 && b + 3 < nv && idx[1] == b + 1) {
-        if (idx[2] == b + 2 && idx[3] == b && idx[4] == b + 2 && idx[5] == b + 3) {
-            ids[0] = b, ids[1] = b + 1, ids[2] = b + 2, ids[3] = b + 3;
-            onlyFirst = b + 1, onlySecond = b + 3;
-            return true;
-        }
-        if (idx[2] == b + 3 && idx[3] == b + 1 && idx[4] == b + 2 && idx[5] == b + 3) {
-            ids[0] = b, ids[1] = b + 1, ids[2] = b + 2, ids[3] = b + 3;
-            onlyFirst = b, onlySecond = b + 2;
-            return true;
-        }
-    }
-    int n = 0;
-    for (int k = 0; k < 6; ++k) {
-        int i = idx[k];
-        if (i < 0 || i >= nv) {
-            return false;
-        }
-        if (std::find(ids, ids + n, i) == ids + n) {
-            if (n == 4) {
-                return false;
-            }
-            ids[n++] = i;
-        }
-    }
-    if (n != 4) {
-        return false;
-    }
-    onlyFirst = onlySecond = -1;
-    for (int a = 0; a < 3; ++a) {
-        if (std::count(idx + 3, idx + 6, idx[a]) == 0) {
-            onlyFirst = idx[a];
-        }
-        if (std::count(idx, idx + 3, idx[3 + a]) == 0) {
-            onlySecond = idx[3 + a];
-        }
-    }
-    return onlyFirst >= 0 && onlySecond >= 0;
-}
-
 // Whether the two triangles idx[0..6) cover one axis-aligned rectangle of one colour with an
-// affine, axis-aligned texture mapping; fills the mapping when they do.
+// affine, axis-aligned texture mapping; fills the mapping (in the oriented copy) when they do.
 bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMapping& out) {
-    int ids[4], onlyFirst = -1, onlySecond = -1;
-    if (!quadVertices(idx, nv, ids, onlyFirst, onlySecond)) {
+    soft::QuadShape q;
+    if (!soft::recogniseQuad(v, nv, idx, texW, texH, q)) {
         return false;
     }
-    float x0 = v[ids[0]].x, x1 = x0, y0 = v[ids[0]].y, y1 = y0;
-    for (int i : ids) {
-        x0 = std::min(x0, v[i].x);
-        x1 = std::max(x1, v[i].x);
-        y0 = std::min(y0, v[i].y);
-        y1 = std::max(y1, v[i].y);
-    }
-    const Vertex* at[4] = {};
-    int cornerFirst = -1, cornerSecond = -1;
-    for (int i : ids) {
-        int c = cornerOf(v[i], x0, x1, y0, y1);
-        if (c < 0 || at[c] || !sameColor(v[i].color, v[ids[0]].color)) {
-            return false;
-        }
-        at[c] = &v[i];
-        cornerFirst = i == onlyFirst ? c : cornerFirst;
-        cornerSecond = i == onlySecond ? c : cornerSecond;
-    }
-    // The vertices only one triangle has must be opposite corners: then the two cover it all.
-    if ((cornerFirst ^ cornerSecond) != 3) {
-        return false;
-    }
-    out.dst = {pixelEdge(x0), pixelEdge(y0), pixelEdge(x1) - pixelEdge(x0),
-               pixelEdge(y1) - pixelEdge(y0)};
+    out.dst = {q.dst.x, q.dst.y, q.dst.w, q.dst.h};
+    out.orientation = (q.transposed ? SdlTexture::kTranspose : 0) |
+                      (q.flipX ? SdlTexture::kFlipX : 0) | (q.flipY ? SdlTexture::kFlipY : 0);
     if (texW == 0) {
-        out.orientation = 0;
         return true;
     }
-    // Texel positions of the corners: top left, top right, bottom left, bottom right.
-    float tu[4], tv[4];
-    for (int c = 0; c < 4; ++c) {
-        tu[c] = at[c]->u * static_cast<float>(texW);
-        tv[c] = at[c]->v * static_cast<float>(texH);
-    }
-    constexpr float kTexelEps = 1e-2f;
-    auto same = [](float a, float b) { return std::fabs(a - b) < kTexelEps; };
-    if (!same(tu[3], tu[1] + tu[2] - tu[0]) || !same(tv[3], tv[1] + tv[2] - tv[0])) {
-        return false;
-    }
-    bool upright = same(tv[1], tv[0]) && same(tu[2], tu[0]);
-    bool transposed = same(tu[1], tu[0]) && same(tv[2], tv[0]);
-    if (upright == transposed) {
-        return false; // turned by another angle, or squashed to nothing
-    }
-    // Along screen x and screen y: which texture axis, and whether it runs backwards.
-    float alongX = upright ? tu[1] - tu[0] : tv[1] - tv[0];
-    float alongY = upright ? tv[2] - tv[0] : tu[2] - tu[0];
-    int u0 = static_cast<int>(std::lround(std::min({tu[0], tu[1], tu[2]})));
-    int u1 = static_cast<int>(std::lround(std::max({tu[0], tu[1], tu[2]})));
-    int v0 = static_cast<int>(std::lround(std::min({tv[0], tv[1], tv[2]})));
-    int v1 = static_cast<int>(std::lround(std::max({tv[0], tv[1], tv[2]})));
-    if (u0 < 0 || v0 < 0 || u1 > texW || v1 > texH || u1 == u0 || v1 == v0) {
-        return false; // beyond the texture: left to SDL's rule for that
-    }
-    out.orientation = (transposed ? DeviceTexture::kTranspose : 0) |
-                      (alongX < 0 ? DeviceTexture::kFlipX : 0) |
-                      (alongY < 0 ? DeviceTexture::kFlipY : 0);
     // The rectangle in the oriented copy: transposed, then mirrored within the copy.
-    SDL_Rect r =
-        transposed ? SDL_Rect{v0, u0, v1 - v0, u1 - u0} : SDL_Rect{u0, v0, u1 - u0, v1 - v0};
-    int ow = transposed ? texH : texW, oh = transposed ? texW : texH;
-    if (out.orientation & DeviceTexture::kFlipX) {
+    const soft::IntRect& t = q.texels;
+    SDL_Rect r = q.transposed ? SDL_Rect{t.y, t.x, t.h, t.w} : SDL_Rect{t.x, t.y, t.w, t.h};
+    int ow = q.transposed ? texH : texW, oh = q.transposed ? texW : texH;
+    if (q.flipX) {
         r.x = ow - r.x - r.w;
     }
-    if (out.orientation & DeviceTexture::kFlipY) {
+    if (q.flipY) {
         r.y = oh - r.y - r.h;
     }
     out.src = r;
@@ -264,7 +160,7 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 DeviceTexture* SdlRenderDevice::adopt(SDL_Texture* tex, int w, int h, bool linear,
                                       std::vector<Uint32> argb) {
-    auto t = std::make_unique<DeviceTexture>();
+    auto t = std::make_unique<SdlTexture>();
     t->slots[0].tex = tex;
     t->w = w;
     t->h = h;
@@ -275,7 +171,7 @@ DeviceTexture* SdlRenderDevice::adopt(SDL_Texture* tex, int w, int h, bool linea
         t->argb = std::move(argb);
     }
     textures_.push_back(std::move(t));
-    return textures_.back().get();
+    return handle(textures_.back().get());
 }
 
 DeviceTexture* SdlRenderDevice::createTexture(const uint8_t* rgba, int w, int h, bool linear) {
@@ -293,7 +189,8 @@ DeviceTexture* SdlRenderDevice::createTexture(const uint8_t* rgba, int w, int h,
     return adopt(tex, w, h, linear, std::move(argb));
 }
 
-bool SdlRenderDevice::updateTexture(DeviceTexture* t, const uint8_t* rgba) {
+bool SdlRenderDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
+    SdlTexture* t = own(tex);
     std::vector<Uint32> argb(static_cast<size_t>(t->w) * t->h);
     if (SDL_ConvertPixels(t->w, t->h, SDL_PIXELFORMAT_RGBA32, rgba, t->w * 4, kTextureFormat,
                           argb.data(), t->w * 4) != 0 ||
@@ -342,17 +239,19 @@ DeviceTexture* SdlRenderDevice::loadTexture(const std::string& path, int& w, int
     return adopt(tex, w, h, linear, std::move(argb));
 }
 
-void SdlRenderDevice::setTextureFilter(DeviceTexture* t, bool linear) {
+void SdlRenderDevice::setTextureFilter(DeviceTexture* tex, bool linear) {
+    SdlTexture* t = own(tex);
     t->linear = linear;
-    for (DeviceTexture::Slot& s : t->slots) {
+    for (SdlTexture::Slot& s : t->slots) {
         if (s.tex) {
             SDL_SetTextureScaleMode(s.tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
 }
 
-void SdlRenderDevice::destroyTexture(DeviceTexture* t) {
-    for (DeviceTexture::Slot& s : t->slots) {
+void SdlRenderDevice::destroyTexture(DeviceTexture* tex) {
+    SdlTexture* t = own(tex);
+    for (SdlTexture::Slot& s : t->slots) {
         if (s.tex) {
             SDL_DestroyTexture(s.tex);
         }
@@ -366,18 +265,18 @@ void SdlRenderDevice::destroyTexture(DeviceTexture* t) {
     textures_.pop_back();
 }
 
-SDL_Texture* SdlRenderDevice::oriented(DeviceTexture* t, int orientation) {
-    DeviceTexture::Slot& slot = t->slots[orientation];
+SDL_Texture* SdlRenderDevice::oriented(SdlTexture* t, int orientation) {
+    SdlTexture::Slot& slot = t->slots[orientation];
     if (slot.tex || t->argb.empty()) {
         return slot.tex;
     }
-    bool transposed = orientation & DeviceTexture::kTranspose;
+    bool transposed = orientation & SdlTexture::kTranspose;
     int ow = transposed ? t->h : t->w, oh = transposed ? t->w : t->h;
     std::vector<Uint32> px(static_cast<size_t>(ow) * oh);
     for (int y = 0; y < oh; ++y) {
-        int y1 = orientation & DeviceTexture::kFlipY ? oh - 1 - y : y;
+        int y1 = orientation & SdlTexture::kFlipY ? oh - 1 - y : y;
         for (int x = 0; x < ow; ++x) {
-            int x1 = orientation & DeviceTexture::kFlipX ? ow - 1 - x : x;
+            int x1 = orientation & SdlTexture::kFlipX ? ow - 1 - x : x;
             size_t from = transposed ? static_cast<size_t>(x1) * t->w + y1
                                      : static_cast<size_t>(y1) * t->w + x1;
             px[static_cast<size_t>(y) * ow + x] = t->argb[from];
@@ -396,8 +295,9 @@ void SdlRenderDevice::clear(Color4B c) {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderDevice::drawGeometry(DeviceTexture* t, const Vertex* v, int nv, const int* idx,
+void SdlRenderDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, const int* idx,
                                    int ni, BlendMode blend) {
+    SdlTexture* t = own(tex);
     if (software_) {
         drawSoftware(t, v, nv, idx, ni, blend);
     } else {
@@ -405,15 +305,15 @@ void SdlRenderDevice::drawGeometry(DeviceTexture* t, const Vertex* v, int nv, co
     }
 }
 
-void SdlRenderDevice::drawTriangles(DeviceTexture* t, const Vertex* v, int nv, const int* idx,
-                                    int ni, BlendMode blend) {
+void SdlRenderDevice::drawTriangles(SdlTexture* t, const Vertex* v, int nv, const int* idx, int ni,
+                                    BlendMode blend) {
     if (ni <= 0) {
         return;
     }
     SDL_BlendMode mode = sdlBlend(blend);
     SDL_Texture* tex = nullptr;
     if (t) {
-        DeviceTexture::Slot& s = t->slots[0];
+        SdlTexture::Slot& s = t->slots[0];
         tex = s.tex;
         setBlend(s, mode);
         setMod(s, kWhite); // triangles take their colour from the vertices alone
@@ -425,8 +325,8 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* t, const Vertex* v, int nv, c
 
 // Quads the renderer sends as two triangles of four vertices go out as copies and fills;
 // runs of anything else stay triangles, in order.
-void SdlRenderDevice::drawSoftware(DeviceTexture* t, const Vertex* v, int nv, const int* idx,
-                                   int ni, BlendMode blend) {
+void SdlRenderDevice::drawSoftware(SdlTexture* t, const Vertex* v, int nv, const int* idx, int ni,
+                                   BlendMode blend) {
     int pending = 0; // first index not yet drawn
     int i = 0;
     while (i + 3 <= ni) {
@@ -444,7 +344,7 @@ void SdlRenderDevice::drawSoftware(DeviceTexture* t, const Vertex* v, int nv, co
                     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
                     SDL_RenderFillRect(renderer_, &m.dst);
                 } else if (oriented(t, m.orientation)) {
-                    DeviceTexture::Slot& s = t->slots[m.orientation];
+                    SdlTexture::Slot& s = t->slots[m.orientation];
                     // Blending an opaque picture at full opacity gives its own pixels: SDL
                     // copies them far faster without blending (full-screen backgrounds).
                     const bool copy = t->opaque && c.a == 255 && blend == BlendMode::Normal;

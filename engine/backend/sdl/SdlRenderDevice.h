@@ -9,6 +9,8 @@
 
 namespace eng::sdl {
 
+struct SdlTexture;
+
 /// The SDL render device: one SDL_Renderer, either on a window or on a software surface.
 ///
 /// On a software renderer every axis-aligned quad of one colour is drawn as a copy or a fill
@@ -43,17 +45,17 @@ public:
 
 private:
     DeviceTexture* adopt(SDL_Texture* tex, int w, int h, bool linear, std::vector<Uint32> argb);
-    void drawSoftware(DeviceTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
+    void drawSoftware(SdlTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
                       BlendMode blend);
-    void drawTriangles(DeviceTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
+    void drawTriangles(SdlTexture* tex, const Vertex* v, int nv, const int* idx, int ni,
                        BlendMode blend);
-    SDL_Texture* oriented(DeviceTexture* tex, int orientation);
+    SDL_Texture* oriented(SdlTexture* tex, int orientation);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     bool software_ = false;
     int maxTextureSize_ = kDefaultMaxImageSide;
-    std::vector<std::unique_ptr<DeviceTexture>> textures_; // every live texture of this device
+    std::vector<std::unique_ptr<SdlTexture>> textures_; // every live texture of this device
 };
 
 } // namespace eng::sdl

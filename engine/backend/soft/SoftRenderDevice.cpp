@@ -1,0 +1,526 @@
+#include "engine/backend/soft/SoftRenderDevice.h"
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/backend/Backends.h"
+#include "engine/backend/ImageCodec.h"
+#include "engine/backend/soft/QuadShape.h"
+#include "engine/backend/soft/TriangleSpans.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng::soft {
+
+/// A texture of the software device (handed out as a DeviceTexture): its one copy of the
+/// pixels, premultiplied ARGB, and the pixman image over them.
+struct SoftTexture {
+    std::vector<std::uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+    int w = 0, h = 0;
+    bool linear = false;
+    bool opaque = false; // every texel has alpha 255: pixman may copy instead of blending
+    size_t index = 0;    // in the device's list
+};
+
+namespace {
+
+SoftTexture* own(DeviceTexture* t) {
+    return reinterpret_cast<SoftTexture*>(t);
+}
+
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+// A colour as pixman takes it: 16 bits a channel, premultiplied.
+pixman_color_t premultiplied(Color4B c) {
+    auto channel = [&](uint8_t v) { return static_cast<uint16_t>((v * c.a + 127) / 255 * 257); };
+    return {channel(c.r), channel(c.g), channel(c.b), static_cast<uint16_t>(c.a * 257)};
+}
+
+pixman_op_t operatorOf(BlendMode b) {
+    switch (b) {
+    case BlendMode::Additive:
+        return PIXMAN_OP_ADD;
+    case BlendMode::None:
+        return PIXMAN_OP_SRC;
+    case BlendMode::Multiply:
+        return PIXMAN_OP_MULTIPLY;
+    case BlendMode::Normal:
+        break;
+    }
+    return PIXMAN_OP_OVER;
+}
+
+pixman_transform_t affine(double a, double b, double c, double d, double e, double f) {
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(a);
+    t.matrix[0][1] = pixman_double_to_fixed(b);
+    t.matrix[0][2] = pixman_double_to_fixed(c);
+    t.matrix[1][0] = pixman_double_to_fixed(d);
+    t.matrix[1][1] = pixman_double_to_fixed(e);
+    t.matrix[1][2] = pixman_double_to_fixed(f);
+    return t;
+}
+
+// The affine map from target pixels to texels that the triangle tri[0..3) gives; false when
+// the triangle has no area.
+bool texelMapping(const Vertex* v, const int* tri, int texW, int texH, double m[6]) {
+    const Vertex &p0 = v[tri[0]], &p1 = v[tri[1]], &p2 = v[tri[2]];
+    double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
+    double det = x1 * y2 - x2 * y1;
+    if (std::fabs(det) < 1e-9) {
+        return false;
+    }
+    double u1 = (p1.u - p0.u) * texW, u2 = (p2.u - p0.u) * texW;
+    double v1 = (p1.v - p0.v) * texH, v2 = (p2.v - p0.v) * texH;
+    m[0] = (u1 * y2 - u2 * y1) / det;
+    m[1] = (x1 * u2 - x2 * u1) / det;
+    m[2] = p0.u * texW - m[0] * p0.x - m[1] * p0.y;
+    m[3] = (v1 * y2 - v2 * y1) / det;
+    m[4] = (x1 * v2 - x2 * v1) / det;
+    m[5] = p0.v * texH - m[3] * p0.x - m[4] * p0.y;
+    return true;
+}
+
+// Whether every vertex of tri[0..3) has texture coordinates that mapping m gives.
+bool followsMapping(const Vertex* v, const int* tri, int texW, int texH, const double m[6]) {
+    constexpr double kTexelEps = 1e-2;
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& p = v[tri[k]];
+        if (std::fabs(m[0] * p.x + m[1] * p.y + m[2] - p.u * texW) > kTexelEps ||
+            std::fabs(m[3] * p.x + m[4] * p.y + m[5] - p.v * texH) > kTexelEps) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool oneColour(const Vertex* v, const int* tri, int n) {
+    for (int k = 1; k < n; ++k) {
+        if (!(v[tri[k]].color == v[tri[0]].color)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool indicesValid(const int* tri, int n, int nv) {
+    return std::all_of(tri, tri + n, [nv](int i) { return i >= 0 && i < nv; });
+}
+
+} // namespace
+
+SoftRenderDevice::SoftRenderDevice(int w, int h) {
+    resize(w, h);
+}
+
+SoftRenderDevice::~SoftRenderDevice() {
+    for (auto& t : textures_) {
+        pixman_image_unref(t->image);
+    }
+    pixman_image_unref(target_);
+}
+
+void SoftRenderDevice::resize(int w, int h) {
+    width_ = std::max(1, w);
+    height_ = std::max(1, h);
+    if (target_) {
+        pixman_image_unref(target_);
+    }
+    frame_.assign(static_cast<size_t>(width_) * height_, 0xFF000000u);
+    target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, frame_.data(), width_ * 4);
+}
+
+void SoftRenderDevice::setPresenter(std::function<void(const Frame&)> presenter) {
+    presenter_ = std::move(presenter);
+}
+
+bool SoftRenderDevice::fill(SoftTexture& t, const uint8_t* rgba) {
+    size_t n = static_cast<size_t>(t.w) * t.h;
+    t.pixels.resize(n);
+    bool opaque = true;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        uint32_t a = p[3];
+        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+        t.pixels[i] = a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);
+        opaque = opaque && a == 255;
+    }
+    if (t.image) {
+        pixman_image_unref(t.image);
+    }
+    t.opaque = opaque;
+    // An opaque picture in a format without alpha: pixman then copies where it would blend.
+    t.image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, t.w, t.h,
+                                       t.pixels.data(), t.w * 4);
+    if (!t.image) {
+        return false;
+    }
+    pixman_image_set_repeat(t.image, PIXMAN_REPEAT_PAD);
+    return true;
+}
+
+DeviceTexture* SoftRenderDevice::createTexture(const uint8_t* rgba, int w, int h, bool linear) {
+    if (!rgba || w <= 0 || h <= 0) {
+        log("cannot make a %dx%d texture", w, h);
+        return nullptr;
+    }
+    auto t = std::make_unique<SoftTexture>();
+    t->w = w;
+    t->h = h;
+    t->linear = linear;
+    if (!fill(*t, rgba)) {
+        log("cannot make a %dx%d texture: pixman refused it", w, h);
+        return nullptr;
+    }
+    t->index = textures_.size();
+    textureBytes_ += t->pixels.size() * 4;
+    textures_.push_back(std::move(t));
+    return reinterpret_cast<DeviceTexture*>(textures_.back().get());
+}
+
+DeviceTexture* SoftRenderDevice::loadTexture(const std::string& path, int& w, int& h, bool linear) {
+    ImageCodec* codec = backends().images;
+    if (!codec) {
+        log("cannot load image '%s': no image codec is installed", path.c_str());
+        return nullptr;
+    }
+    Image img;
+    std::string error;
+    if (!codec->loadFile(path, img, error)) {
+        log("cannot load image '%s': %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    DeviceTexture* t = createTexture(img.rgba.data(), img.width, img.height, linear);
+    if (t) {
+        w = img.width;
+        h = img.height;
+    }
+    return t;
+}
+
+bool SoftRenderDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
+    SoftTexture* t = own(tex);
+    if (!t || !rgba) {
+        return false;
+    }
+    if (!fill(*t, rgba)) {
+        log("cannot fill a %dx%d texture: pixman refused it", t->w, t->h);
+        return false;
+    }
+    return true;
+}
+
+void SoftRenderDevice::setTextureFilter(DeviceTexture* tex, bool linear) {
+    SoftTexture* t = own(tex);
+    t->linear = linear;
+}
+
+void SoftRenderDevice::destroyTexture(DeviceTexture* tex) {
+    SoftTexture* t = own(tex);
+    size_t i = t->index;
+    if (i >= textures_.size() || textures_[i].get() != t) {
+        return;
+    }
+    textureBytes_ -= t->pixels.size() * 4;
+    pixman_image_unref(t->image);
+    std::swap(textures_[i], textures_.back());
+    textures_[i]->index = i;
+    textures_.pop_back();
+}
+
+void SoftRenderDevice::clear(Color4B c) {
+    pixman_color_t colour = premultiplied({c.r, c.g, c.b, 255});
+    pixman_box32_t all{0, 0, width_, height_};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &colour, 1, &all);
+}
+
+// Quads that cover a screen-aligned rectangle go out as copies and fills; two triangles
+// over four vertices with one colour and one texture mapping (a turned picture) as one
+// masked composite; anything else triangle by triangle, in order.
+void SoftRenderDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, const int* idx,
+                                    int ni, BlendMode blend) {
+    SoftTexture* t = own(tex);
+    int i = 0;
+    while (i + 3 <= ni) {
+        const int* tri = idx + i;
+        QuadShape q;
+        if (i + 6 <= ni && recogniseQuad(v, nv, tri, t ? t->w : 0, t ? t->h : 0, q)) {
+            if (t) {
+                drawCopy(*t, q, v[tri[0]].color, blend);
+            } else {
+                drawFill(q.dst, v[tri[0]].color, blend);
+            }
+            i += 6;
+            continue;
+        }
+        if (!indicesValid(tri, 3, nv)) {
+            i += 3;
+            continue;
+        }
+        double m[6];
+        bool mapped = !t || texelMapping(v, tri, t->w, t->h, m);
+        if (mapped && oneColour(v, tri, 3)) {
+            // The next triangle joins this one's mask when it has the same colour and mapping.
+            int count = 1;
+            if (i + 6 <= ni && indicesValid(tri + 3, 3, nv) && oneColour(v, tri, 6) &&
+                (!t || followsMapping(v, tri + 3, t->w, t->h, m))) {
+                count = 2;
+            }
+            drawMasked(t, v, tri, count, blend);
+            i += 3 * count;
+            continue;
+        }
+        drawShaded(t, v, tri, blend);
+        i += 3;
+    }
+}
+
+void SoftRenderDevice::composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy,
+                                 int dx, int dy, int w, int h, Color4B tint) {
+    int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+    int x1 = std::min(dx + w, width_), y1 = std::min(dy + h, height_);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    // Mask coordinates start at the rectangle's corner; source ones move along.
+    int mx = x0 - dx, my = y0 - dy;
+    sx += mx;
+    sy += my;
+    w = x1 - x0;
+    h = y1 - y0;
+    auto pop = static_cast<pixman_op_t>(op);
+    if (tint == kWhite) {
+        pixman_image_composite32(pop, src, mask, target_, sx, sy, mx, my, x0, y0, w, h);
+        return;
+    }
+    pixman_color_t colour = premultiplied(tint);
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    bool coloured = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    if (!coloured && !mask) { // opacity alone: the solid colour is the mask
+        pixman_image_composite32(pop, src, solid, target_, sx, sy, 0, 0, x0, y0, w, h);
+        pixman_image_unref(solid);
+        return;
+    }
+    // Each channel of the picture times the tint: with component alpha the solid colour
+    // multiplies channel by channel. Adding needs no more; blending needs the tinted picture
+    // first, its alpha times the tint's alone.
+    pixman_image_set_component_alpha(solid, true);
+    if (pop == PIXMAN_OP_ADD && !mask) {
+        pixman_image_composite32(pop, src, solid, target_, sx, sy, 0, 0, x0, y0, w, h);
+        pixman_image_unref(solid);
+        return;
+    }
+    scratch_.resize(static_cast<size_t>(w) * h);
+    pixman_image_t* tinted =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, solid, tinted, sx, sy, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(pop, tinted, mask, target_, 0, 0, mx, my, x0, y0, w, h);
+    pixman_image_unref(tinted);
+    pixman_image_unref(solid);
+}
+
+void SoftRenderDevice::drawFill(const IntRect& r, Color4B c, BlendMode blend) {
+    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    int x1 = std::min(r.x + r.w, width_), y1 = std::min(r.y + r.h, height_);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    pixman_op_t op = operatorOf(blend);
+    if (op == PIXMAN_OP_OVER && c.a == 255) {
+        op = PIXMAN_OP_SRC;
+    }
+    if (blend == BlendMode::None) {
+        c.a = 255; // alpha ignored
+    }
+    pixman_color_t colour = premultiplied(c);
+    pixman_box32_t box{x0, y0, x1, y1};
+    pixman_image_fill_boxes(op, target_, &colour, 1, &box);
+}
+
+void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, BlendMode blend) {
+    const IntRect &d = q.dst, &s = q.texels;
+    if (d.w <= 0 || d.h <= 0) {
+        return;
+    }
+    int op = operatorOf(blend);
+    if (blend == BlendMode::None) {
+        c.a = 255; // alpha ignored
+    }
+    // Texels along screen x and y.
+    int alongX = q.transposed ? s.h : s.w, alongY = q.transposed ? s.w : s.h;
+    bool unscaled = alongX == d.w && alongY == d.h;
+    if (unscaled && !q.transposed && !q.flipX && !q.flipY) {
+        composite(op, t.image, nullptr, s.x, s.y, d.x, d.y, d.w, d.h, c);
+        return;
+    }
+    // The frame alone, as an image of its own over the same pixels: filtering clamps at its
+    // edges instead of reaching into the neighbours of an atlas.
+    pixman_image_t* frame =
+        pixman_image_create_bits(t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.w, s.h,
+                                 t.pixels.data() + static_cast<size_t>(s.y) * t.w + s.x, t.w * 4);
+    pixman_image_set_repeat(frame, PIXMAN_REPEAT_PAD);
+    pixman_image_set_filter(
+        frame, t.linear && !unscaled ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    // From a pixel of the rectangle (its corner at 0, 0) to a texel of the frame.
+    double kx = static_cast<double>(alongX) / d.w, ky = static_cast<double>(alongY) / d.h;
+    double sxx = q.flipX ? -kx : kx, syy = q.flipY ? -ky : ky;
+    pixman_transform_t m = q.transposed
+                               ? affine(0, syy, q.flipY ? s.w : 0, sxx, 0, q.flipX ? s.h : 0)
+                               : affine(sxx, 0, q.flipX ? s.w : 0, 0, syy, q.flipY ? s.h : 0);
+    pixman_image_set_transform(frame, &m);
+    composite(op, frame, nullptr, 0, 0, d.x, d.y, d.w, d.h, c);
+    pixman_image_unref(frame);
+}
+
+void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count,
+                                  BlendMode blend) {
+    float minX = v[tri[0]].x, maxX = minX, minY = v[tri[0]].y, maxY = minY;
+    for (int k = 1; k < 3 * count; ++k) {
+        minX = std::min(minX, v[tri[k]].x);
+        maxX = std::max(maxX, v[tri[k]].x);
+        minY = std::min(minY, v[tri[k]].y);
+        maxY = std::max(maxY, v[tri[k]].y);
+    }
+    int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
+    int by0 = std::max(0, static_cast<int>(std::floor(minY)));
+    int bx1 = std::min(width_, static_cast<int>(std::ceil(maxX)) + 1);
+    int by1 = std::min(height_, static_cast<int>(std::ceil(maxY)) + 1);
+    if (bx0 >= bx1 || by0 >= by1) {
+        return;
+    }
+    int bw = bx1 - bx0, bh = by1 - by0, stride = (bw + 3) & ~3;
+    mask_.assign(static_cast<size_t>(stride) * bh, 0);
+    Color4B c = v[tri[0]].color;
+    bool coloured = c.r != 255 || c.g != 255 || c.b != 255;
+    // The opacity of an untinted picture goes into the coverage: one pass.
+    uint8_t cover = t && !coloured ? c.a : 255;
+    for (int k = 0; k < count; ++k) {
+        const float x[3] = {v[tri[3 * k]].x, v[tri[3 * k + 1]].x, v[tri[3 * k + 2]].x};
+        const float y[3] = {v[tri[3 * k]].y, v[tri[3 * k + 1]].y, v[tri[3 * k + 2]].y};
+        forEachSpan(x, y, width_, height_, [&](int row, int a, int b) {
+            a = std::max(a, bx0);
+            b = std::min(b, bx1);
+            if (row >= by0 && row < by1 && a < b) {
+                std::memset(&mask_[static_cast<size_t>(row - by0) * stride + (a - bx0)], cover,
+                            static_cast<size_t>(b - a));
+            }
+        });
+    }
+    pixman_image_t* mask = pixman_image_create_bits(
+        PIXMAN_a8, bw, bh, reinterpret_cast<uint32_t*>(mask_.data()), stride);
+    int op = operatorOf(blend);
+    if (!t) {
+        pixman_color_t colour = premultiplied(c);
+        pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+        composite(op, solid, mask, 0, 0, bx0, by0, bw, bh, kWhite);
+        pixman_image_unref(solid);
+    } else {
+        double m[6];
+        texelMapping(v, tri, t->w, t->h, m);
+        pixman_transform_t tr = affine(m[0], m[1], m[2], m[3], m[4], m[5]);
+        pixman_image_set_transform(t->image, &tr);
+        pixman_image_set_filter(t->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        // Source coordinates are target pixels, mapped to texels by the transform.
+        composite(op, t->image, mask, bx0, by0, bx0, by0, bw, bh, coloured ? c : kWhite);
+        pixman_image_set_transform(t->image, nullptr);
+    }
+    pixman_image_unref(mask);
+}
+
+// A triangle whose corners differ in colour: colour and texture coordinates interpolated
+// at each pixel centre, the texel nearest, blended here pixel by pixel.
+void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tri,
+                                  BlendMode blend) {
+    const Vertex &p0 = v[tri[0]], &p1 = v[tri[1]], &p2 = v[tri[2]];
+    double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
+    double det = x1 * y2 - x2 * y1;
+    if (std::fabs(det) < 1e-9) {
+        return;
+    }
+    // Each attribute as a plane over the target: value = at0 + ddx * (x - x0) + ddy * (y - y0).
+    struct Plane {
+        double at0, ddx, ddy;
+        double at(double x, double y) const { return at0 + ddx * x + ddy * y; }
+    };
+    auto plane = [&](double a0, double a1, double a2) {
+        double d1 = a1 - a0, d2 = a2 - a0;
+        return Plane{a0, (d1 * y2 - d2 * y1) / det, (x1 * d2 - x2 * d1) / det};
+    };
+    const double tw = t ? t->w : 0, th = t ? t->h : 0;
+    Plane pr = plane(p0.color.r, p1.color.r, p2.color.r);
+    Plane pg = plane(p0.color.g, p1.color.g, p2.color.g);
+    Plane pb = plane(p0.color.b, p1.color.b, p2.color.b);
+    Plane pa = plane(p0.color.a, p1.color.a, p2.color.a);
+    Plane pu = plane(p0.u * tw, p1.u * tw, p2.u * tw);
+    Plane pv = plane(p0.v * th, p1.v * th, p2.v * th);
+    const float x[3] = {p0.x, p1.x, p2.x}, y[3] = {p0.y, p1.y, p2.y};
+    auto unit = [](double c) { return std::clamp(c, 0.0, 255.0) / 255.0; };
+    forEachSpan(x, y, width_, height_, [&](int row, int a, int b) {
+        uint32_t* out = &frame_[static_cast<size_t>(row) * width_];
+        for (int px = a; px < b; ++px) {
+            double cx = px + 0.5 - p0.x, cy = row + 0.5 - p0.y;
+            double ca = unit(pa.at(cx, cy));
+            // The source, premultiplied, 0..1.
+            double sr = unit(pr.at(cx, cy)) * ca, sg = unit(pg.at(cx, cy)) * ca,
+                   sb = unit(pb.at(cx, cy)) * ca, sa = ca;
+            if (t) {
+                int tu = std::clamp(static_cast<int>(std::floor(pu.at(cx, cy))), 0, t->w - 1);
+                int tv = std::clamp(static_cast<int>(std::floor(pv.at(cx, cy))), 0, t->h - 1);
+                uint32_t texel = t->pixels[static_cast<size_t>(tv) * t->w + tu];
+                sr *= ((texel >> 16) & 255) / 255.0;
+                sg *= ((texel >> 8) & 255) / 255.0;
+                sb *= (texel & 255) / 255.0;
+                sa *= (texel >> 24) / 255.0;
+            }
+            uint32_t d = out[px];
+            double dc[3] = {((d >> 16) & 255) / 255.0, ((d >> 8) & 255) / 255.0, (d & 255) / 255.0};
+            const double sc[3] = {sr, sg, sb};
+            for (int k = 0; k < 3; ++k) {
+                switch (blend) {
+                case BlendMode::Normal:
+                    dc[k] = sc[k] + dc[k] * (1 - sa);
+                    break;
+                case BlendMode::Additive:
+                    dc[k] = std::min(1.0, dc[k] + sc[k]);
+                    break;
+                case BlendMode::None:
+                    dc[k] = sc[k];
+                    break;
+                case BlendMode::Multiply:
+                    dc[k] = dc[k] * (sc[k] + 1 - sa);
+                    break;
+                }
+            }
+            auto byte = [](double c) { return static_cast<uint32_t>(c * 255 + 0.5); };
+            out[px] = 0xFF000000u | byte(dc[0]) << 16 | byte(dc[1]) << 8 | byte(dc[2]);
+        }
+    });
+}
+
+void SoftRenderDevice::present() {
+    if (presenter_) {
+        presenter_({frame_.data(), width_, height_, width_ * 4});
+    }
+}
+
+bool SoftRenderDevice::readPixels(Image& out) {
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(frame_.size() * 4);
+    uint8_t* o = out.rgba.data();
+    for (uint32_t p : frame_) {
+        o[0] = static_cast<uint8_t>(p >> 16);
+        o[1] = static_cast<uint8_t>(p >> 8);
+        o[2] = static_cast<uint8_t>(p);
+        o[3] = 255; // a frame is opaque
+        o += 4;
+    }
+    return true;
+}
+
+} // namespace eng::soft

@@ -1,0 +1,56 @@
+#include "host/desktop/RendererChoice.h"
+
+#include "engine/Log.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
+
+std::optional<RendererKind> chooseRenderer(const std::string& flag, bool headless,
+                                           const std::function<eng::sdl::GpuInfo()>& probe,
+                                           std::string& error) {
+    if (flag == "software") {
+        return RendererKind::Software;
+    }
+    if (flag == "sdl") {
+        return RendererKind::Sdl;
+    }
+    if (flag == "gles") {
+        error = "--renderer gles is not available in this build";
+        return std::nullopt;
+    }
+    if (flag != "auto") {
+        error = "no renderer '" + flag + "'";
+        return std::nullopt;
+    }
+    if (headless) {
+        return RendererKind::Software;
+    }
+    eng::sdl::GpuInfo gpu = probe();
+    return gpu.available && !gpu.software ? RendererKind::Sdl : RendererKind::Software;
+}
+
+std::unique_ptr<eng::RenderDevice> createOffscreen(RendererKind kind, int w, int h) {
+    switch (kind) {
+    case RendererKind::Software:
+        return std::make_unique<eng::soft::SoftRenderDevice>(w, h);
+    case RendererKind::Sdl:
+        return eng::sdl::createOffscreenDevice(w, h);
+    case RendererKind::Gles:
+        break;
+    }
+    eng::log("no offscreen device of this renderer in this build");
+    return nullptr;
+}
+
+std::unique_ptr<eng::sdl::Window> openWindow(RendererKind kind, int w, int h, bool fullscreen) {
+    switch (kind) {
+    case RendererKind::Software:
+        return eng::sdl::Window::open("Bulwark", w, h, fullscreen,
+                                      eng::sdl::WindowDevice::Software);
+    case RendererKind::Sdl:
+        return eng::sdl::Window::open("Bulwark", w, h, fullscreen, eng::sdl::WindowDevice::Sdl);
+    case RendererKind::Gles:
+        break;
+    }
+    eng::log("no window device of this renderer in this build");
+    return nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/backend/RenderDevice.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace eng::sdl {
+struct GpuInfo;
+class Window;
+} // namespace eng::sdl
+
+/// The render devices a desktop run can draw with.
+enum class RendererKind {
+    Software, ///< our software device (engine/backend/soft/)
+    Gles,     ///< OpenGL ES 2 in an SDL-made context
+    Sdl,      ///< SDL's own renderer: accelerated in a window, its blitters offscreen
+};
+
+/// The device for a run: the one `--renderer` names, or for `auto` the software device
+/// headless, and in a window the GPU when the machine has a real one, the software device
+/// when its only OpenGL is a software rasteriser (drawing through one costs about three
+/// times the software device's frame time and 2.5 times its CPU) or when it has none.
+/// `probe` is asked only when the answer depends on it. Answers nothing, with `error` set,
+/// for a renderer this build or this kind of run lacks.
+std::optional<RendererKind> chooseRenderer(const std::string& flag, bool headless,
+                                           const std::function<eng::sdl::GpuInfo()>& probe,
+                                           std::string& error);
+
+/// An offscreen w x h device of that kind; null when the kind has none (logged).
+std::unique_ptr<eng::RenderDevice> createOffscreen(RendererKind kind, int w, int h);
+
+/// Opens the program's window drawn by a device of that kind; null on failure (logged).
+std::unique_ptr<eng::sdl::Window> openWindow(RendererKind kind, int w, int h, bool fullscreen);
