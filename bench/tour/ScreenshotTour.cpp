@@ -3,9 +3,13 @@
 // of them ("contact-sheet.png"). Each group of pictures starts from a fresh game and data
 // folder, with a fixed device date.
 //
-//   bulwark_screenshot_tour [OUT_DIR]
+//   bulwark_screenshot_tour [--renderer software|gles] [OUT_DIR]
+//
+// --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window;
+// bulwark_tour_compare then measures how its pictures differ from the software device's.
 
 #include "app/AppDelegate.h"
+#include "app/CToastLayer.h"
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
 #include "app/Global.h"
@@ -18,12 +22,13 @@
 #include "battle/GameLayer.h"
 #include "battle/InHelpLayer.h"
 #include "battle/LevelTables.h"
-#include "app/CToastLayer.h"
 #include "bench/tour/ContactSheet.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "engine/backend/gles/EglContext.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
 #include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/EffectCases.h"
@@ -31,6 +36,7 @@
 #include "tests/support/Headless.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,9 +50,16 @@ using bulwark::test::EffectCase;
 using bulwark::test::Headless;
 using bulwark::test::kEffects;
 
+// The render device of every session: the fixture's software one unless set.
+bulwark::test::DeviceMaker g_makeDevice;
+
 constexpr DeviceDate kToday = bulwark::test::GameSession::kToday;
 
-using Session = bulwark::test::GameSession;
+/// The shared session on the tour's render device.
+class Session : public bulwark::test::GameSession {
+public:
+    Session() : GameSession(g_makeDevice) {}
+};
 
 class Tour {
 public:
@@ -334,15 +347,29 @@ void results(Tour& tour) {
     tour.shot(s, "game-over");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::string out = argc > 1 ? argv[1] : "screenshot-tour";
+bool makeFolder(const std::string& dir) {
     std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    std::filesystem::create_directories(dir, ec);
     if (ec) {
-        std::fprintf(stderr, "tour: cannot make the folder %s\n", out.c_str());
+        std::fprintf(stderr, "tour: cannot make the folder %s\n", dir.c_str());
+    }
+    return !ec;
+}
+
+int runTour(const std::string& out, bool gles) {
+    if (!makeFolder(out)) {
         return 1;
+    }
+    std::unique_ptr<eng::gles::EglContext> context;
+    g_makeDevice = {};
+    if (gles) {
+        context = eng::gles::EglContext::create(800, 480);
+        if (!context) {
+            return 1; // logged
+        }
+        g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
+            return eng::gles::GlesRenderDevice::create(w, h);
+        };
     }
     Tour tour(out);
     frontEnd(tour);
@@ -355,4 +382,28 @@ int main(int argc, char** argv) {
     overlays(tour);
     results(tour);
     return tour.finish();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "screenshot-tour";
+    bool gles = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
+            std::string r = argv[++i];
+            if (r != "gles" && r != "software") {
+                std::fprintf(stderr, "tour: --renderer takes software or gles, not %s\n",
+                             r.c_str());
+                return 2;
+            }
+            gles = r == "gles";
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "usage: %s [--renderer software|gles] [OUT_DIR]\n", argv[0]);
+            return 2;
+        } else {
+            out = argv[i];
+        }
+    }
+    return runTour(out, gles);
 }

@@ -58,12 +58,13 @@ public:
     /// The date the device shows during a session.
     static constexpr DeviceDate kToday{2026, 6, 15};
 
-    GameSession() {
+    /// Starts the game on the fixture's render device, or on one `makeDevice` makes.
+    explicit GameSession(const DeviceMaker& makeDevice = {}) {
         setHostBridge(&host_);
         setDeviceDateOverride(kToday);
         eng::UserDefault::destroyInstance();
         resetGame();
-        headless_ = std::make_unique<Headless>(&app_);
+        headless_ = std::make_unique<Headless>(&app_, 800, 480, makeDevice);
     }
     ~GameSession() {
         headless_->run(eng::Scene::create()); // the screens go before the caches
