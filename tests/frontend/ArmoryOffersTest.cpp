@@ -258,5 +258,28 @@ TEST_F(ArmoryTest, ATapOnTheCarouselLeavesTheItemTab) {
     EXPECT_EQ(v.gunBadgePercent, 85);
 }
 
+TEST_F(ArmoryTest, FirstAidAndMagazinesAreBoughtAgainAndAgainAndKeptAcrossARestart) {
+    storeFirstVisit({2026, 5, 10}, 0);
+    setDeviceDateOverride({2026, 5, 12}); // tier 2: neither is on offer
+    g_GameMoney = 100000;
+    openPastIntroduction();
+    chooseItem(5); // the magazine, 10000
+    for (int i = 1; i <= 2; ++i) {
+        tap(kBuy);
+        step();
+        EXPECT_EQ(ChaoJiDanJia, i);
+        EXPECT_EQ(g_GameMoney, 100000 - 10000 * i);
+    }
+    chooseItem(2); // first aid, 80000: five packs
+    const int32_t packs = g_GameHpPack;
+    tap(kBuy);
+    step();
+    EXPECT_EQ(g_GameHpPack, packs + 5);
+    EXPECT_EQ(g_GameMoney, 0);
+    killAndRestart();
+    EXPECT_EQ(stored("ChaoJiDanJia"), 2);
+    EXPECT_EQ(g_GameMoney, 0) << "the balance was stored with each buy";
+}
+
 } // namespace
 } // namespace armory_test
