@@ -99,6 +99,12 @@ TEST_F(ChengJiuTest, ConditionsFollowTheGameState) {
          },
          {12}},
         {"gun 3 only at level 10", [&] { gunsAtTen({3}); }, {}},
+        {"gun 1 only at level 10", [&] { gunsAtTen({1}); }, {}},
+        {"guns 5 to 7 only at level 10",
+         [&] {
+             gunsAtTen({5, 6, 7});
+         },
+         {}},
         {"super gun owned", [] { Game_Qiang_Type_Level[8].locked = 0; }, {13}},
         {"20 first-aid packs, grenades, air strikes",
          [] { g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 20; },
