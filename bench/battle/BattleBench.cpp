@@ -2,12 +2,15 @@
 //  1. A heavy late-game frame — 40 soldiers walking and firing, 150 effects, smoke, the HUD —
 //     drawn offscreen: ms per engine frame (update + draw) against a raw loop that replays the
 //     same frame's recorded geometry batches straight to the device (which hands each one to
-//     SDL_RenderGeometry unchanged). Target: engine within 2x of raw.
+//     SDL_RenderGeometry unchanged). Target: engine within 2x of raw. With --renderer gles
+//     the frame is drawn by the OpenGL ES 2 device on an EGL context without a window, against
+//     the same geometry replayed by plain GL ES 2 calls (each frame waited for with glFinish on
+//     both sides). Target: engine within 1.3x of raw.
 //  2. A whole level (2-2: scene 1, level 1) played headless by a bot that taps the soldiers' weak
 //     spots: simulated seconds per wall second, drawing every frame and, as a headless run
 //     does, drawing none that nobody looks at. Target for the latter: at least 200x real time.
 //
-// Usage: bench_battle [CONTENT_DIR] (default: the build's content folder). With
+// Usage: bench_battle [--renderer gles] [CONTENT_DIR] (default: the build's content folder). With
 // BULWARK_BENCH_SEED=N in the environment only the level is played, with random seed N.
 
 #include "app/GameData.h"
@@ -17,6 +20,7 @@
 #include "battle/EffectSprite.h"
 #include "battle/Enemy.h"
 #include "battle/GameLayer.h"
+#include "bench/battle/RawGlesReplay.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -27,14 +31,18 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/RenderDevice.h"
+#include "engine/backend/gles/EglContext.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "io/GE_Path.h"
 #include "io/GE_Time.h"
 #include "spx/SPX_Sprite.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -176,7 +184,38 @@ private:
     bool smoke_ = false;
 };
 
-double heavyFrame(RecordingDevice& device, double& rawMs, std::size_t& quads) {
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// GL on a shared machine: the engine's frames (waited for with glFinish) and the recorded
+// frame replayed by plain GL ES 2 calls take turns, five rounds each; the medians, in ms.
+void glesSides(const std::vector<Batch>& frame, double& engineMs, double& rawMs) {
+    std::unique_ptr<RawGlesReplay> replay = RawGlesReplay::create(800, 480);
+    if (!replay) {
+        return;
+    }
+    std::vector<RawGlesReplay::Batch> batches;
+    for (const Batch& b : frame) {
+        batches.push_back({eng::gles::GlesRenderDevice::glName(b.texture), b.vertices.data(),
+                           static_cast<int>(b.vertices.size()), b.indices.data(),
+                           static_cast<int>(b.indices.size()), b.blend});
+    }
+    eng::Director* d = eng::Director::getInstance();
+    std::vector<double> engine, raw;
+    for (int round = 0; round < 5; ++round) {
+        engine.push_back(msPerFrame([d] {
+            d->mainLoop();
+            finishGl();
+        }));
+        raw.push_back(msPerFrame([&] { replay->drawFrame(batches); }));
+    }
+    engineMs = median(engine);
+    rawMs = median(raw);
+}
+
+double heavyFrame(RecordingDevice& device, bool gles, double& rawMs, std::size_t& quads) {
     openLevel(4, 1);
     eng::Director* d = eng::Director::getInstance();
     Game_Qiang_Type_Level[4] = {0, 1, 0};
@@ -186,7 +225,7 @@ double heavyFrame(RecordingDevice& device, double& rawMs, std::size_t& quads) {
     for (int i = 0; i < 120; ++i) { // the load builds up
         d->mainLoop();
     }
-    const double engineMs = msPerFrame([d] { d->mainLoop(); });
+    double engineMs = gles ? 0 : msPerFrame([d] { d->mainLoop(); });
 
     device.frame.clear();
     device.recording = true;
@@ -198,6 +237,11 @@ double heavyFrame(RecordingDevice& device, double& rawMs, std::size_t& quads) {
         quads += (b.indices.empty() ? b.vertices.size() : b.indices.size()) / 6;
     }
     eng::RenderDevice* raw = device.inner();
+    if (gles) {
+        glesSides(frame, engineMs, rawMs);
+        std::printf("heavy battle frame: %zu batches, about %zu quads\n", frame.size(), quads);
+        return engineMs;
+    }
     rawMs = msPerFrame([&] {
         raw->clear({0, 0, 0, 255});
         for (const Batch& b : frame) {
@@ -356,8 +400,29 @@ double playedLevel(bool drawAll, int& framesPlayed, bool& won, double& perCpuSec
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string content = argc > 1 ? argv[1] : BULWARK_BENCH_CONTENT_DIR;
+    std::string content = BULWARK_BENCH_CONTENT_DIR;
+    bool gles = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
+            std::strcmp(argv[i + 1], "gles") == 0) {
+            gles = true;
+            ++i;
+        } else {
+            content = argv[i];
+        }
+    }
     if (!eng::sdl::initPlatform(false)) {
+        return 1;
+    }
+    std::unique_ptr<eng::gles::EglContext> context;
+    std::unique_ptr<eng::RenderDevice> inner;
+    if (gles) {
+        context = eng::gles::EglContext::create(800, 480);
+        inner = context ? eng::gles::GlesRenderDevice::create(800, 480) : nullptr;
+    } else {
+        inner = eng::sdl::createOffscreenDevice(800, 480);
+    }
+    if (!inner) {
         return 1;
     }
     const std::filesystem::path data =
@@ -367,7 +432,7 @@ int main(int argc, char** argv) {
     files->setWritablePath(data.string() + "/");
     files->setSearchPaths({content + "/"});
     eng::Director* d = eng::Director::getInstance();
-    auto recorder = std::make_unique<RecordingDevice>(eng::sdl::createOffscreenDevice(800, 480));
+    auto recorder = std::make_unique<RecordingDevice>(std::move(inner));
     RecordingDevice* device = recorder.get();
     d->setRenderDevice(std::move(recorder));
     d->setAnimationInterval(1.0 / 60.0);
@@ -380,25 +445,32 @@ int main(int argc, char** argv) {
     double rawMs = 0;
     std::size_t quads = 0;
     const double engineMs =
-        std::getenv("BULWARK_BENCH_SEED") ? 1 : heavyFrame(*device, rawMs, quads);
+        std::getenv("BULWARK_BENCH_SEED") ? 1 : heavyFrame(*device, gles, rawMs, quads);
     rawMs = rawMs > 0 ? rawMs : 1;
     const double ratio = engineMs / rawMs;
-    std::printf("heavy battle frame: engine %.3f ms, raw replay %.3f ms, ratio %.2f %s\n", engineMs,
-                rawMs, ratio, ratio <= 2.0 ? "(target <= 2: met)" : "(target <= 2: MISSED)");
+    const double target = gles ? 1.3 : 2.0;
+    std::printf("heavy battle frame (%s): engine %.3f ms, raw replay %.3f ms, ratio %.2f "
+                "(target <= %.1f: %s)\n",
+                gles ? "GLES device" : "software device", engineMs, rawMs, ratio, target,
+                ratio <= target ? "met" : "MISSED");
 
-    for (bool drawAll : {false, true}) {
-        int frames = 0;
-        bool won = false;
-        double perCpu = 0;
-        const double speed = playedLevel(drawAll, frames, won, perCpu);
-        std::printf("headless level 2-2, %s: %s after %d frames (%.1f s of play): %.1fx real "
-                    "time %s\n",
-                    drawAll ? "every frame drawn" : "drawn when looked at", won ? "won" : "not won",
-                    frames, frames / 60.0, speed,
-                    drawAll        ? ""
-                    : speed >= 200 ? "(target >= 200x: met)"
-                                   : "(target >= 200x: MISSED)");
-        std::printf("  per second of CPU time (what an unloaded machine gives): %.1fx\n", perCpu);
+    // The level's speed is the headless runner's figure, drawn in software.
+    if (!gles) {
+        for (bool drawAll : {false, true}) {
+            int frames = 0;
+            bool won = false;
+            double perCpu = 0;
+            const double speed = playedLevel(drawAll, frames, won, perCpu);
+            std::printf("headless level 2-2, %s: %s after %d frames (%.1f s of play): %.1fx real "
+                        "time %s\n",
+                        drawAll ? "every frame drawn" : "drawn when looked at",
+                        won ? "won" : "not won", frames, frames / 60.0, speed,
+                        drawAll        ? ""
+                        : speed >= 200 ? "(target >= 200x: met)"
+                                       : "(target >= 200x: MISSED)");
+            std::printf("  per second of CPU time (what an unloaded machine gives): %.1fx\n",
+                        perCpu);
+        }
     }
 
     d->reset();

@@ -3,7 +3,10 @@
 // of them ("contact-sheet.png"). Each group of pictures starts from a fresh game and data
 // folder, with a fixed device date.
 //
-//   bulwark_screenshot_tour [OUT_DIR]
+//   bulwark_screenshot_tour [--renderer software|gles] [OUT_DIR]
+//
+// --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window;
+// bulwark_tour_compare then measures how its pictures differ from the software device's.
 
 #include "app/AppDelegate.h"
 #include "app/DeviceDate.h"
@@ -24,11 +27,14 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "engine/backend/gles/EglContext.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
 #include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/Headless.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +44,9 @@
 namespace {
 
 using bulwark::test::Headless;
+
+// The render device of every session: the fixture's software one unless set.
+bulwark::test::DeviceMaker g_makeDevice;
 
 constexpr DeviceDate kToday{2026, 6, 15};
 
@@ -80,7 +89,7 @@ public:
         setDeviceDateOverride(kToday);
         eng::UserDefault::destroyInstance();
         resetGame();
-        headless_ = std::make_unique<Headless>(&app_);
+        headless_ = std::make_unique<Headless>(&app_, 800, 480, g_makeDevice);
     }
     ~Session() {
         headless_->run(eng::Scene::create()); // the screens go before the caches
@@ -465,15 +474,29 @@ void results(Tour& tour) {
     tour.shot(s, "game-over");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::string out = argc > 1 ? argv[1] : "screenshot-tour";
+bool makeFolder(const std::string& dir) {
     std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    std::filesystem::create_directories(dir, ec);
     if (ec) {
-        std::fprintf(stderr, "tour: cannot make the folder %s\n", out.c_str());
+        std::fprintf(stderr, "tour: cannot make the folder %s\n", dir.c_str());
+    }
+    return !ec;
+}
+
+int runTour(const std::string& out, bool gles) {
+    if (!makeFolder(out)) {
         return 1;
+    }
+    std::unique_ptr<eng::gles::EglContext> context;
+    g_makeDevice = {};
+    if (gles) {
+        context = eng::gles::EglContext::create(800, 480);
+        if (!context) {
+            return 1; // logged
+        }
+        g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
+            return eng::gles::GlesRenderDevice::create(w, h);
+        };
     }
     Tour tour(out);
     frontEnd(tour);
@@ -486,4 +509,28 @@ int main(int argc, char** argv) {
     overlays(tour);
     results(tour);
     return tour.finish();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "screenshot-tour";
+    bool gles = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
+            std::string r = argv[++i];
+            if (r != "gles" && r != "software") {
+                std::fprintf(stderr, "tour: --renderer takes software or gles, not %s\n",
+                             r.c_str());
+                return 2;
+            }
+            gles = r == "gles";
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "usage: %s [--renderer software|gles] [OUT_DIR]\n", argv[0]);
+            return 2;
+        } else {
+            out = argv[i];
+        }
+    }
+    return runTour(out, gles);
 }

@@ -422,6 +422,29 @@ TEST_F(BattleTest, TheScreenShakeEndsOneFrameAfterItsTimeRunsOut) {
     EXPECT_EQ(layer()->getPosition(), eng::Vec2(0, 0));
 }
 
+TEST_F(BattleTest, AShakenBattleShowsItsBackgroundToTheScreensEdges) {
+    // Points of the screen's edges that no HUD element covers (x, y from the top row).
+    constexpr int kEdgePoints[][2] = {{0, 190}, {0, 260}, {799, 90},  {799, 170},
+                                      {260, 0}, {340, 0}, {260, 479}, {330, 479}};
+    for (int scene = 0; scene < 5; ++scene) {
+        GameOpenInit();
+        g_nHelpID = 100;
+        open(scene, 1);
+        pauseGameLayer(); // the layer stays where it is put
+        for (const eng::Vec2 offset : {eng::Vec2(5, 5), eng::Vec2(-5, -5)}) {
+            SCOPED_TRACE(::testing::Message() << "scene " << scene << " shaken by " << offset.x);
+            layer()->setPosition(offset);
+            headless.step();
+            const eng::Image frame = headless.frame();
+            for (const auto& [x, y] : kEdgePoints) {
+                const uint8_t* px = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+                EXPECT_GT(px[0] + px[1] + px[2], 0) << "black at (" << x << ", " << y << ")";
+            }
+        }
+        resumeGameLayer();
+    }
+}
+
 TEST_F(BattleTest, WhilePausedNothingMovesAndEverythingGoesOnWhereItStopped) {
     open(1, 1);
     headless.step(30);
