@@ -345,6 +345,13 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
     env_->DeleteLocalRef(folder);
     eng::Director* director = eng::Director::getInstance();
     EXPECT_EQ(director->getRenderer()->device()->outputWidth(), 1600);
+    // A smaller surface in the same context: frames are drawn at its size.
+    ASSERT_TRUE(PhoneGame::surfaceChanged(1280, 768));
+    ASSERT_TRUE(PhoneGame::drawFrame());
+    const eng::Image smaller = drawnFrame();
+    EXPECT_EQ(smaller.width, 1280);
+    EXPECT_EQ(smaller.height, 768);
+    ASSERT_TRUE(PhoneGame::surfaceChanged(1600, 960));
     // Start-up ran once: the first run's defaults are stored and the opening animation shows.
     EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("g_GameMoney", -1), 1000);
     EXPECT_NE(runningLayer().find("KaiChangDongHuaLayer"), std::string::npos) << runningLayer();
