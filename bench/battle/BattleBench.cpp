@@ -1,8 +1,10 @@
 // Two figures of the battle, printed in one run:
 //  1. A heavy late-game frame — 40 soldiers walking and firing, 150 effects, smoke, the HUD —
-//     drawn offscreen: ms per engine frame (update + draw) against a raw loop that replays the
-//     same frame's recorded geometry batches straight to the device (which hands each one to
-//     SDL_RenderGeometry unchanged). Target: engine within 2x of raw.
+//     drawn offscreen on the software device: ms per engine frame (update + draw) against a raw
+//     loop that replays the same frame's recorded geometry batches straight to the device
+//     (target: engine within 2x of raw); the same replay on SDL's software renderer, the device
+//     headless runs had before (target: software <= 0.35x SDL); and a plain blend loop writing
+//     as many pixels as the frame writes (target: software replay <= 2x the loop).
 //  2. A whole level (2-2: scene 1, level 1) played headless by a bot that taps the soldiers' weak
 //     spots: simulated seconds per wall second, drawing every frame and, as a headless run
 //     does, drawing none that nobody looks at. Target for the latter: at least 200x real time.
@@ -17,6 +19,7 @@
 #include "battle/EffectSprite.h"
 #include "battle/Enemy.h"
 #include "battle/GameLayer.h"
+#include "bench/engine/BenchKit.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -28,6 +31,8 @@
 #include "engine/UserDefault.h"
 #include "engine/backend/RenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
+#include "engine/backend/soft/TriangleSpans.h"
 #include "io/GE_Path.h"
 #include "io/GE_Time.h"
 #include "spx/SPX_Sprite.h"
@@ -37,6 +42,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,22 +60,43 @@ struct Batch {
 };
 
 /// A device that forwards to the offscreen device and, while recording, keeps every batch.
+/// Every texture is made on a second device too (SDL's software renderer), so that a recorded
+/// frame can be replayed there.
 class RecordingDevice : public eng::RenderDevice {
 public:
-    explicit RecordingDevice(std::unique_ptr<eng::RenderDevice> inner) : inner_(std::move(inner)) {}
+    RecordingDevice(std::unique_ptr<eng::RenderDevice> inner,
+                    std::unique_ptr<eng::RenderDevice> shadow)
+        : inner_(std::move(inner)), shadow_(std::move(shadow)) {}
     eng::DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override {
-        return inner_->createTexture(rgba, w, h, linear);
+        eng::DeviceTexture* t = inner_->createTexture(rgba, w, h, linear);
+        if (t) {
+            shadows_[t] = shadow_->createTexture(rgba, w, h, linear);
+        }
+        return t;
     }
     eng::DeviceTexture* loadTexture(const std::string& path, int& w, int& h, bool linear) override {
-        return inner_->loadTexture(path, w, h, linear);
+        eng::DeviceTexture* t = inner_->loadTexture(path, w, h, linear);
+        if (t) {
+            int sw = 0, sh = 0;
+            shadows_[t] = shadow_->loadTexture(path, sw, sh, linear);
+        }
+        return t;
     }
     bool updateTexture(eng::DeviceTexture* tex, const uint8_t* rgba) override {
+        shadow_->updateTexture(shadows_[tex], rgba);
         return inner_->updateTexture(tex, rgba);
     }
     void setTextureFilter(eng::DeviceTexture* tex, bool linear) override {
+        shadow_->setTextureFilter(shadows_[tex], linear);
         inner_->setTextureFilter(tex, linear);
     }
-    void destroyTexture(eng::DeviceTexture* tex) override { inner_->destroyTexture(tex); }
+    void destroyTexture(eng::DeviceTexture* tex) override {
+        if (auto it = shadows_.find(tex); it != shadows_.end()) {
+            shadow_->destroyTexture(it->second);
+            shadows_.erase(it);
+        }
+        inner_->destroyTexture(tex);
+    }
     void clear(eng::Color4B c) override { inner_->clear(c); }
     void drawGeometry(eng::DeviceTexture* tex, const eng::Vertex* v, int nv, const int* idx, int ni,
                       eng::BlendMode blend) override {
@@ -85,21 +112,20 @@ public:
     bool readPixels(eng::Image& out) override { return inner_->readPixels(out); }
 
     eng::RenderDevice* inner() const { return inner_.get(); }
+    eng::RenderDevice* shadow() const { return shadow_.get(); }
+    /// The shadow device's copy of a texture of the inner one.
+    eng::DeviceTexture* shadowOf(eng::DeviceTexture* t) const {
+        auto it = shadows_.find(t);
+        return it == shadows_.end() ? nullptr : it->second;
+    }
     bool recording = false;
     std::vector<Batch> frame;
 
 private:
     std::unique_ptr<eng::RenderDevice> inner_;
+    std::unique_ptr<eng::RenderDevice> shadow_;
+    std::map<eng::DeviceTexture*, eng::DeviceTexture*> shadows_;
 };
-
-uint32_t engineTime() {
-    return eng::Clock::wallMillis();
-}
-
-std::string enginePath(const char* name) {
-    return name != nullptr ? eng::FileUtils::getInstance()->fullPathForFilename(name)
-                           : std::string();
-}
 
 // Runs frame() for at least a second (after a warm-up); answers ms per frame.
 template <class F> double msPerFrame(F&& frame) {
@@ -115,6 +141,47 @@ template <class F> double msPerFrame(F&& frame) {
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
     return 1000.0 * elapsed / frames;
+}
+
+// Pixels the frame's triangles cover on an 800 x 480 target (each time one is drawn).
+double pixelsWritten(const std::vector<Batch>& frame) {
+    double pixels = 0;
+    for (const Batch& b : frame) {
+        for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
+            float x[3], y[3];
+            for (int k = 0; k < 3; ++k) {
+                const eng::Vertex& p = b.vertices[static_cast<size_t>(b.indices[i + k])];
+                x[k] = p.x;
+                y[k] = p.y;
+            }
+            eng::soft::forEachSpan(x, y, 800, 480, [&](int, int a, int e) { pixels += e - a; });
+        }
+    }
+    return pixels;
+}
+
+// Ms per replay of a recorded frame on a device, each texture taken through `texture`.
+template <class Texture>
+double replayMs(eng::RenderDevice* device, const std::vector<Batch>& frame, Texture&& texture) {
+    return msPerFrame([&] {
+        device->clear({0, 0, 0, 255});
+        for (const Batch& b : frame) {
+            device->drawGeometry(b.texture ? texture(b.texture) : nullptr, b.vertices.data(),
+                                 static_cast<int>(b.vertices.size()),
+                                 b.indices.empty() ? nullptr : b.indices.data(),
+                                 static_cast<int>(b.indices.size()), b.blend);
+        }
+        device->present();
+    });
+}
+
+uint32_t engineTime() {
+    return eng::Clock::wallMillis();
+}
+
+std::string enginePath(const char* name) {
+    return name != nullptr ? eng::FileUtils::getInstance()->fullPathForFilename(name)
+                           : std::string();
 }
 
 void openLevel(int scene, int level) {
@@ -176,7 +243,17 @@ private:
     bool smoke_ = false;
 };
 
-double heavyFrame(RecordingDevice& device, double& rawMs, std::size_t& quads) {
+// The heavy frame's figures, in ms.
+struct HeavyFrame {
+    double engine = 0;    // update + draw on the software device
+    double replay = 0;    // the recorded geometry, replayed on the software device
+    double sdlReplay = 0; // the same on SDL's software renderer
+    double blendLoop = 0; // a plain blend loop writing as many pixels
+    double pixels = 0;
+    std::size_t batches = 0, quads = 0;
+};
+
+HeavyFrame heavyFrame(RecordingDevice& device) {
     openLevel(4, 1);
     eng::Director* d = eng::Director::getInstance();
     Game_Qiang_Type_Level[4] = {0, 1, 0};
@@ -186,29 +263,24 @@ double heavyFrame(RecordingDevice& device, double& rawMs, std::size_t& quads) {
     for (int i = 0; i < 120; ++i) { // the load builds up
         d->mainLoop();
     }
-    const double engineMs = msPerFrame([d] { d->mainLoop(); });
+    HeavyFrame f;
+    f.engine = msPerFrame([d] { d->mainLoop(); });
 
     device.frame.clear();
     device.recording = true;
     d->mainLoop();
     device.recording = false;
     std::vector<Batch> frame = std::move(device.frame);
-    quads = 0;
     for (const Batch& b : frame) {
-        quads += (b.indices.empty() ? b.vertices.size() : b.indices.size()) / 6;
+        f.quads += (b.indices.empty() ? b.vertices.size() : b.indices.size()) / 6;
     }
-    eng::RenderDevice* raw = device.inner();
-    rawMs = msPerFrame([&] {
-        raw->clear({0, 0, 0, 255});
-        for (const Batch& b : frame) {
-            raw->drawGeometry(b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                              b.indices.empty() ? nullptr : b.indices.data(),
-                              static_cast<int>(b.indices.size()), b.blend);
-        }
-        raw->present();
-    });
-    std::printf("heavy battle frame: %zu batches, about %zu quads\n", frame.size(), quads);
-    return engineMs;
+    f.batches = frame.size();
+    f.replay = replayMs(device.inner(), frame, [](eng::DeviceTexture* t) { return t; });
+    f.sdlReplay =
+        replayMs(device.shadow(), frame, [&](eng::DeviceTexture* t) { return device.shadowOf(t); });
+    f.pixels = pixelsWritten(frame);
+    f.blendLoop = benchkit::plainBlendNsPerPixel() * f.pixels * 1e-6;
+    return f;
 }
 
 // The first listed object a shot at p hits, or null.
@@ -367,7 +439,9 @@ int main(int argc, char** argv) {
     files->setWritablePath(data.string() + "/");
     files->setSearchPaths({content + "/"});
     eng::Director* d = eng::Director::getInstance();
-    auto recorder = std::make_unique<RecordingDevice>(eng::sdl::createOffscreenDevice(800, 480));
+    auto recorder =
+        std::make_unique<RecordingDevice>(std::make_unique<eng::soft::SoftRenderDevice>(800, 480),
+                                          eng::sdl::createOffscreenDevice(800, 480));
     RecordingDevice* device = recorder.get();
     d->setRenderDevice(std::move(recorder));
     d->setAnimationInterval(1.0 / 60.0);
@@ -377,14 +451,25 @@ int main(int argc, char** argv) {
     GE_SetResourcePathResolver(&enginePath);
     GameOpenInit();
 
-    double rawMs = 0;
-    std::size_t quads = 0;
-    const double engineMs =
-        std::getenv("BULWARK_BENCH_SEED") ? 1 : heavyFrame(*device, rawMs, quads);
-    rawMs = rawMs > 0 ? rawMs : 1;
-    const double ratio = engineMs / rawMs;
-    std::printf("heavy battle frame: engine %.3f ms, raw replay %.3f ms, ratio %.2f %s\n", engineMs,
-                rawMs, ratio, ratio <= 2.0 ? "(target <= 2: met)" : "(target <= 2: MISSED)");
+    if (!std::getenv("BULWARK_BENCH_SEED")) {
+        const HeavyFrame f = heavyFrame(*device);
+        auto verdict = [](double ratio, double target) {
+            return ratio <= target ? "met" : "MISSED";
+        };
+        std::printf("heavy battle frame: %zu batches, about %zu quads, %.2f Mpx written\n",
+                    f.batches, f.quads, f.pixels * 1e-6);
+        std::printf("  engine frame on the software device (update + draw): %.3f ms\n", f.engine);
+        std::printf("  raw replay of its geometry on the software device:   %.3f ms; engine / raw "
+                    "%.2f (target <= 2: %s)\n",
+                    f.replay, f.engine / f.replay, verdict(f.engine / f.replay, 2));
+        std::printf("  the same replay on SDL's software renderer:          %.3f ms; software / "
+                    "SDL %.2f (target <= 0.35: %s); engine frame / SDL replay %.2f\n",
+                    f.sdlReplay, f.replay / f.sdlReplay, verdict(f.replay / f.sdlReplay, 0.35),
+                    f.engine / f.sdlReplay);
+        std::printf("  a plain blend loop writing as many pixels:           %.3f ms; software / "
+                    "loop %.2f (target <= 2: %s)\n",
+                    f.blendLoop, f.replay / f.blendLoop, verdict(f.replay / f.blendLoop, 2));
+    }
 
     for (bool drawAll : {false, true}) {
         int frames = 0;

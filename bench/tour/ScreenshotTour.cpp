@@ -4,8 +4,12 @@
 // folder, with a fixed device date.
 //
 //   bulwark_screenshot_tour [OUT_DIR]
+//
+// With BULWARK_TOUR_DEVICE=sdl in the environment the pictures are drawn by SDL's software
+// renderer instead of the software device (bulwark_tour_compare then compares the two).
 
 #include "app/AppDelegate.h"
+#include "app/CToastLayer.h"
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
 #include "app/Global.h"
@@ -18,17 +22,18 @@
 #include "battle/GameLayer.h"
 #include "battle/InHelpLayer.h"
 #include "battle/LevelTables.h"
-#include "app/CToastLayer.h"
 #include "bench/tour/ContactSheet.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/Headless.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -80,7 +85,13 @@ public:
         setDeviceDateOverride(kToday);
         eng::UserDefault::destroyInstance();
         resetGame();
-        headless_ = std::make_unique<Headless>(&app_);
+        const char* device = std::getenv("BULWARK_TOUR_DEVICE");
+        bulwark::test::DeviceMaker sdl = [](int w, int h) {
+            return eng::sdl::createOffscreenDevice(w, h);
+        };
+        headless_ = std::make_unique<Headless>(
+            &app_, 800, 480,
+            device && std::string(device) == "sdl" ? sdl : bulwark::test::DeviceMaker{});
     }
     ~Session() {
         headless_->run(eng::Scene::create()); // the screens go before the caches
