@@ -8,7 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/UserDefault.h"
-#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
+#include "engine/backend/phone/PhoneBackends.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <filesystem>
@@ -23,6 +24,10 @@ struct State {
     std::unique_ptr<AppDelegate> app;
     int surfaceWidth = 0; // the surface input comes in
     int surfaceHeight = 0;
+    // The device drawing the surface, owned by the director; null while the context is lost.
+    eng::RenderDevice* device = nullptr;
+    std::function<void(int, int)> resize; // the device's own resize
+    bool software = false;                // the software device, in memory, instead of GL
     bool paused = false;
     bool simulatedTime = false;
     std::function<std::unique_ptr<eng::AudioEngine>()> openAudio;
@@ -39,12 +44,31 @@ std::string absolute(const std::string& folder) {
     return ec ? folder : path.lexically_normal().string();
 }
 
+/// The device for a new surface: GLES in the current context, or the software one; the state
+/// keeps a link and its resize. Null (logged by the device) when GL ES 2 cannot draw.
+std::unique_ptr<eng::RenderDevice> makeDevice(int width, int height) {
+    State& s = state();
+    if (s.software) {
+        auto soft = std::make_unique<eng::soft::SoftRenderDevice>(width, height);
+        eng::soft::SoftRenderDevice* raw = soft.get();
+        s.device = raw;
+        s.resize = [raw](int w, int h) { raw->resize(w, h); };
+        return soft;
+    }
+    auto gles = eng::gles::GlesRenderDevice::create(width, height);
+    eng::gles::GlesRenderDevice* raw = gles.get();
+    s.device = raw;
+    s.resize = [raw](int w, int h) { raw->setOutputSize(w, h); };
+    return gles;
+}
+
 bool start(int width, int height) {
     State& s = state();
-    if (!eng::sdl::initPlatform(false)) {
-        return false;
+    eng::phone::installBackends();
+    std::unique_ptr<eng::RenderDevice> device = makeDevice(width, height);
+    if (!device) {
+        return false; // the device said why
     }
-    auto device = std::make_unique<eng::soft::SoftRenderDevice>(width, height);
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({absolute(s.content)});
     files->setWritablePath(absolute(s.data));
@@ -85,6 +109,19 @@ bool running() {
     return PhoneGame::started() && !eng::Director::getInstance()->hasEnded();
 }
 
+// A surfaceCreated after start-up comes with a new, empty context: the textures are made
+// again on a device for it before the next frame.
+bool restoreContext(int width, int height) {
+    eng::Director* director = eng::Director::getInstance();
+    std::unique_ptr<eng::RenderDevice> device = makeDevice(width, height);
+    if (!device) {
+        director->restoreRenderDevice(nullptr); // the old one never touches GL again
+        return false;                           // the device said why; frames wait for a surface
+    }
+    director->restoreRenderDevice(std::move(device));
+    return true;
+}
+
 } // namespace
 
 void PhoneGame::setFolders(const std::string& content, const std::string& data) {
@@ -100,15 +137,31 @@ bool PhoneGame::surfaceCreated(int width, int height) {
     State& s = state();
     s.surfaceWidth = width;
     s.surfaceHeight = height;
-    return s.app ? true : start(width, height);
+    if (!s.app) {
+        return start(width, height);
+    }
+    // The software device has no context to lose.
+    return s.software && s.device != nullptr ? PhoneGame::surfaceChanged(width, height)
+                                             : restoreContext(width, height);
 }
 
 bool PhoneGame::surfaceChanged(int width, int height) {
-    return surfaceCreated(width, height);
+    State& s = state();
+    if (!s.app || s.device == nullptr) {
+        return surfaceCreated(width, height);
+    }
+    if (width <= 0 || height <= 0) {
+        eng::log("phone host: a surface of %dx%d pixels cannot be drawn on", width, height);
+        return false;
+    }
+    s.surfaceWidth = width;
+    s.surfaceHeight = height;
+    s.resize(width, height);
+    return true;
 }
 
 bool PhoneGame::drawFrame() {
-    if (!running()) {
+    if (!running() || state().device == nullptr) {
         return false;
     }
     eng::Director* director = eng::Director::getInstance();
@@ -182,6 +235,10 @@ void PhoneGame::setAudio(std::function<std::unique_ptr<eng::AudioEngine>()> open
     state().openAudio = std::move(open);
 }
 
+void PhoneGame::drawInSoftware(bool on) {
+    state().software = on;
+}
+
 void PhoneGame::useSimulatedTime(bool on) {
     state().simulatedTime = on;
 }
@@ -198,7 +255,8 @@ void PhoneGame::shutDown() {
     eng::UserDefault::destroyInstance();
     eng::AudioEngine::destroyInstance();
     director->setRenderDevice(nullptr);
+    s.device = nullptr;
+    s.resize = nullptr;
     s.app.reset();
     s.paused = false;
-    eng::sdl::quitPlatform();
 }

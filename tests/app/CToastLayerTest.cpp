@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using bulwark::test::Headless;
@@ -63,7 +65,8 @@ TEST_F(CToastLayerTest, BuysAtExactPriceAndRefusesOneCoinLess) {
         int toastId;
         int32_t price;
     };
-    const Case cases[] = {{1, 10000}, {5, 50000}, {7, 70000}, {8, 80000}};
+    const Case cases[] = {{1, 10000}, {2, 20000}, {3, 30000}, {4, 40000},
+                          {5, 50000}, {6, 60000}, {7, 70000}, {8, 80000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toastId);
         open(c.toastId, c.price - 1);
@@ -81,9 +84,9 @@ TEST_F(CToastLayerTest, BuysAtExactPriceAndRefusesOneCoinLess) {
         EXPECT_EQ(Game_Qiang_Type_Level[c.toastId].locked, 0);
         EXPECT_EQ(box(), nullptr);
     }
-    EXPECT_EQ(stored("qiang_type1_level_KQ"), 1);
-    EXPECT_EQ(stored("qiang_type5_level_KQ"), 1);
-    EXPECT_EQ(stored("qiang_type7_level_KQ"), 1);
+    for (int gun = 1; gun <= 7; ++gun) {
+        EXPECT_EQ(stored(("qiang_type" + std::to_string(gun) + "_level_KQ").c_str()), 1) << gun;
+    }
     // The super gun is stored by its own key, with every piece, never as a bought gun.
     EXPECT_EQ(stored("NB_QIANG_SUO"), 1);
     EXPECT_EQ(stored("qiang_type8_level_KQ"), 0);
@@ -93,17 +96,20 @@ TEST_F(CToastLayerTest, BuysAtExactPriceAndRefusesOneCoinLess) {
 }
 
 TEST_F(CToastLayerTest, ShieldAndSuperGunUnlock) {
-    open(kShieldToast, kShieldPrice - 1);
+    open(kShieldToast, 19999);
     h.tap(kYes);
-    EXPECT_EQ(g_GameMoney, kShieldPrice - 1);
+    EXPECT_EQ(g_GameMoney, 19999);
     EXPECT_EQ(DUNPAI_SUO, 0);
     EXPECT_EQ(g_GameDunOpen, 0);
 
-    open(kShieldToast, kShieldPrice);
+    open(kShieldToast, 20000);
     h.tap(kYes);
     EXPECT_EQ(g_GameMoney, 0);
     EXPECT_EQ(DUNPAI_SUO, 1);
     EXPECT_EQ(g_GameDunOpen, 1);
+    // Flushed: a new process reads the shield as bought.
+    ASSERT_TRUE(eng::UserDefault::getInstance()->waitForWriter());
+    eng::UserDefault::destroyInstance();
     EXPECT_EQ(stored("DUNPAI_SUO"), 1);
     EXPECT_EQ(stored("g_GameDunOpen"), 1);
 

@@ -184,4 +184,54 @@ TEST_F(GameDataTest, ClaimStoresRewardAndBalanceAndIgnoresBadIndex) {
     EXPECT_FALSE(store()->hasKey("m_bpJudgeHold-1"));
 }
 
+TEST_F(GameDataTest, EverySavedValueComesBackAfterARestartUnderItsOwnKey) {
+    GameOpenInit();
+    struct Value {
+        int32_t* global;
+        int32_t stored;
+    };
+    // Distinct values, so that one read under another's key shows.
+    const Value values[] = {
+        {&g_GameMoney, 901},   {&g_GameLeiPack, 902}, {&g_GameKxPack, 903}, {&g_CJ_KillNpc, 904},
+        {&g_CJ_KillBoss, 905}, {&g_CJ_HpPack, 906},   {&g_CJ_LeiPack, 907}, {&g_CJ_KxPack, 908},
+    };
+    for (const Value& v : values) {
+        *v.global = v.stored;
+    }
+    g_GameDunOpen = 1;
+    g_IsNoInFive = 1;
+    g_saveData();
+    for (int gun : {1, 7}) {
+        gSaveDataGameArm(gun);
+    }
+    for (int achievement : {0, 22}) {
+        gSaveDataGameLingQu(achievement);
+    }
+    for (int piece : {0, 9}) {
+        gSaveDataNbQiang_sui(piece);
+    }
+    g_saveData();
+    ASSERT_TRUE(store()->waitForWriter());
+    restart();
+    for (const Value& v : values) {
+        *v.global = 0;
+    }
+
+    GameOpenInit();
+    for (const Value& v : values) {
+        EXPECT_EQ(*v.global, v.stored);
+    }
+    EXPECT_EQ(g_GameDunOpen, 1);
+    EXPECT_EQ(g_IsNoInFive, 1);
+    for (int gun = 1; gun < 9; ++gun) {
+        EXPECT_EQ(Game_Qiang_Type_Level[gun].locked, gun == 1 || gun == 7 ? 0 : 1) << gun;
+    }
+    for (int i = 0; i < 23; ++i) {
+        EXPECT_EQ(m_bpJudgeHold[i], i == 0 || i == 22 ? 1 : 0) << i;
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(NbQiang_sui[i], i == 0 || i == 9 ? 1 : 0) << i;
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -133,7 +134,6 @@ TEST_F(EffectSpriteTest, FirstAidHealsOnlyWithAPack) {
 
 TEST_F(EffectSpriteTest, ItemsAreCollectedAtOnce) {
     openQuiet();
-    NbQiang_sui[4] = 0;
     const int32_t grenades = g_GameLeiPack;
     layer()->addChild(EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 11, {300, 200}, 0, 0));
     EXPECT_EQ(g_GameLeiPack, grenades + 1);
@@ -146,9 +146,15 @@ TEST_F(EffectSpriteTest, ItemsAreCollectedAtOnce) {
     EXPECT_EQ(g_GunZD[4], 7 + layer()->getDanJiaSum(4));
     layer()->currentGun = 0;
 
-    layer()->addChild(EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", 4, {300, 200}, 0, 0));
-    EXPECT_EQ(NbQiang_sui[4], 1);
-    EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("NbQiang_sui4"), 1);
+    for (int piece : {0, 4, 9}) { // the first, a middle and the last super-gun piece
+        NbQiang_sui[piece] = 0;
+        layer()->addChild(
+            EffectSprite::creatEffectSprite(15, "dj_gun_%d.png", piece, {300, 200}, 0, 0));
+        EXPECT_EQ(NbQiang_sui[piece], 1) << "piece " << piece;
+        EXPECT_EQ(eng::UserDefault::getInstance()->getInteger(
+                      ("NbQiang_sui" + std::to_string(piece)).c_str()),
+                  1);
+    }
 }
 
 TEST_F(EffectSpriteTest, ParatroopersNeverExceedTheSoldiersStillToSend) {

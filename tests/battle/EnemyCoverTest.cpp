@@ -4,6 +4,8 @@
 #include "engine/SpriteBatchNode.h"
 #include "tests/battle/BattleFixture.h"
 
+#include <cmath>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -73,10 +75,11 @@ TEST_F(BattleTest, ACarPassesItsDamageStagesAndItsWreckLeavesItsDebris) {
         emptyField(layer());
         Enemy* car = addCover(layer(), c.action, {400, 120});
         ASSERT_EQ(car->hp, 10);
-        car->hp = 6.7f;
+        const float twoThirds = 2 * car->maxHp / 3, oneThird = car->maxHp / 3;
+        car->hp = std::nextafter(twoThirds, 10.0f);
         headless.step();
         EXPECT_EQ(car->sprite->GetActionIndex(), c.action) << "above two thirds: intact";
-        car->hp = 6.6f;
+        car->hp = twoThirds;
         headless.step();
         EXPECT_EQ(car->sprite->GetActionIndex(), c.action + 1) << "dented";
         int smoke = 0;
@@ -85,7 +88,10 @@ TEST_F(BattleTest, ACarPassesItsDamageStagesAndItsWreckLeavesItsDebris) {
             smoke += (e != nullptr && e->kind == 11) ? 1 : 0;
         }
         EXPECT_EQ(smoke, 1) << "and smoking";
-        car->hp = 3.3f;
+        car->hp = std::nextafter(oneThird, 10.0f);
+        headless.step();
+        EXPECT_EQ(car->sprite->GetActionIndex(), c.action + 1) << "above a third: dented";
+        car->hp = oneThird;
         headless.step();
         EXPECT_EQ(car->sprite->GetActionIndex(), c.action + 2) << "burnt out";
         car->retain();

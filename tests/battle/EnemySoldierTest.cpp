@@ -1,5 +1,6 @@
 // Soldiers' decisions by roll and level, and their walks.
 
+#include "battle/EffectSprite.h"
 #include "tests/battle/BattleFixture.h"
 
 #include <algorithm>
@@ -216,6 +217,50 @@ TEST_F(BattleTest, HitsAskForTheNextTutorialPage) {
             EXPECT_EQ(layer()->helpDelay, c.delay);
         }
         GameonDun = 0;
+    }
+}
+
+TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome) {
+    open(1, 1);
+    clearField(layer());
+    auto boxesOnLayer = [this] {
+        return std::count_if(layer()->getChildren().begin(), layer()->getChildren().end(),
+                             [](eng::Node* n) {
+                                 auto* e = dynamic_cast<EffectSprite*>(n);
+                                 return e != nullptr && e->kind == 25;
+                             });
+    };
+    struct Case {
+        int aliveAfter, toSend;
+        bool boxes, spawns;
+    };
+    for (const Case& c :
+         {Case{0, 6, true, true}, Case{0, 5, false, true}, Case{5, 20, false, false}}) {
+        SCOPED_TRACE("alive " + std::to_string(c.aliveAfter) + " to send " +
+                     std::to_string(c.toSend));
+        int boxes = 0, spawns = 0;
+        for (int trial = 0; trial < 16; ++trial) {
+            // Without its animation a soldier goes 50 frames after its death.
+            Enemy* s = Enemy::createEnemy(99, {400, 150}, 0.8f, 0);
+            layer()->addEnemy(s);
+            GameSceneNpc = c.aliveAfter + 1;
+            GameSumNpc = c.toSend;
+            layer()->spawning = 0;
+            s->hp = 0;
+            for (int f = 0; f < 100 && listed(layer(), s); ++f) {
+                g_GameRoleHP = 1.0f;
+                const auto before = boxesOnLayer();
+                headless.step();
+                boxes += boxesOnLayer() > before ? 1 : 0;
+            }
+            ASSERT_FALSE(listed(layer(), s));
+            spawns += layer()->spawning != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(boxes > 0, c.boxes);
+        EXPECT_EQ(spawns > 0, c.spawns);
+        if (c.boxes || c.spawns) {
+            EXPECT_EQ(boxes + spawns, 16) << "one or the other each time";
+        }
     }
 }
 

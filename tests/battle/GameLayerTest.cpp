@@ -296,8 +296,9 @@ TEST_F(BattleTest, ShotDamageDependsOnZoneAndUpgradeLevel) {
         float damage;
     };
     const Case cases[] = {
-        {0, 1, 1, 11},   {0, 1, 0, 12}, {0, 10, 2, 20}, {0, 10, 0, 30},
-        {7, 5, 3, 49.5}, {7, 5, 0, 66}, {4, 1, 0, 24},
+        {0, 1, 1, 11}, {0, 1, 0, 12},   {0, 10, 2, 20},  {0, 10, 0, 30},  {7, 5, 3, 49.5},
+        {7, 5, 0, 66}, {4, 1, 0, 24},   {1, 1, 1, 19.8}, {2, 1, 1, 5.5},  {3, 1, 1, 22},
+        {4, 1, 1, 22}, {5, 1, 1, 26.4}, {6, 1, 1, 30.8}, {7, 1, 1, 36.3}, {8, 1, 1, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("gun " + std::to_string(c.gun) + " level " + std::to_string(c.level) +
@@ -319,24 +320,36 @@ TEST_F(BattleTest, ShotDamageDependsOnZoneAndUpgradeLevel) {
 TEST_F(BattleTest, ArmouredBossTakesDamageOnlyOnItsWeakSpot) {
     open(1, 1);
     pauseGameLayer();
-    Enemy* boss = Enemy::createEnemy(13, {400, 250}, 0.7f, 0);
-    layer()->addEnemy(boss);
-    clearFieldExcept(layer(), {boss});
     Game_Qiang_Type_Level[0] = {0, 1, 0};
     layer()->currentGun = 0;
-    const float full = boss->hp;
-    for (int k = 1; k < 4; ++k) {
-        eng::Vec2 p;
-        if (reachablePoint(boss, k, p)) {
-            layer()->gunFire(p);
-            EXPECT_TRUE(layer()->hitSomething);
+    struct Case {
+        int kind;
+        bool armoured; // body hits stop on the plates
+    };
+    for (const Case& c : {Case{12, false}, Case{13, true}, Case{14, true}, Case{15, true}}) {
+        SCOPED_TRACE("boss " + std::to_string(c.kind));
+        Enemy* boss = Enemy::createEnemy(c.kind, {400, 200}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        clearFieldExcept(layer(), {boss});
+        const float full = boss->hp;
+        int bodyHits = 0;
+        for (int k = 1; k < 4; ++k) {
+            eng::Vec2 p;
+            if (reachablePoint(boss, k, p)) {
+                layer()->gunFire(p);
+                EXPECT_TRUE(layer()->hitSomething);
+                ++bodyHits;
+            }
         }
+        ASSERT_GT(bodyHits, 0);
+        EXPECT_FLOAT_EQ(full - boss->hp, c.armoured ? 0 : 11 * bodyHits);
+        eng::Vec2 weak;
+        ASSERT_TRUE(reachablePoint(boss, 0, weak));
+        const float before = boss->hp;
+        layer()->gunFire(weak);
+        EXPECT_FLOAT_EQ(before - boss->hp, 12);
+        layer()->removeEnemy(boss);
     }
-    EXPECT_EQ(boss->hp, full) << "armour plates stop the shot";
-    eng::Vec2 weak;
-    ASSERT_TRUE(reachablePoint(boss, 0, weak));
-    layer()->gunFire(weak);
-    EXPECT_FLOAT_EQ(full - boss->hp, 12);
 }
 
 TEST_F(BattleTest, GrenadeDamagesEverySoldierItOverlapsFiftyPerZone) {
@@ -407,6 +420,29 @@ TEST_F(BattleTest, TheScreenShakeEndsOneFrameAfterItsTimeRunsOut) {
     EXPECT_EQ(layer()->getPosition(), eng::Vec2(0, 0));
     headless.step(5);
     EXPECT_EQ(layer()->getPosition(), eng::Vec2(0, 0));
+}
+
+TEST_F(BattleTest, AShakenBattleShowsItsBackgroundToTheScreensEdges) {
+    // Points of the screen's edges that no HUD element covers (x, y from the top row).
+    constexpr int kEdgePoints[][2] = {{0, 190}, {0, 260}, {799, 90},  {799, 170},
+                                      {260, 0}, {340, 0}, {260, 479}, {330, 479}};
+    for (int scene = 0; scene < 5; ++scene) {
+        GameOpenInit();
+        g_nHelpID = 100;
+        open(scene, 1);
+        pauseGameLayer(); // the layer stays where it is put
+        for (const eng::Vec2 offset : {eng::Vec2(5, 5), eng::Vec2(-5, -5)}) {
+            SCOPED_TRACE(::testing::Message() << "scene " << scene << " shaken by " << offset.x);
+            layer()->setPosition(offset);
+            headless.step();
+            const eng::Image frame = headless.frame();
+            for (const auto& [x, y] : kEdgePoints) {
+                const uint8_t* px = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+                EXPECT_GT(px[0] + px[1] + px[2], 0) << "black at (" << x << ", " << y << ")";
+            }
+        }
+        resumeGameLayer();
+    }
 }
 
 TEST_F(BattleTest, WhilePausedNothingMovesAndEverythingGoesOnWhereItStopped) {
@@ -643,8 +679,12 @@ TEST_F(BattleTest, EveryBattleStartsWithFiveGrenadesTwoAirSupportsAndItsTutorial
         EXPECT_EQ(g_GameLeiPack, 5);
         EXPECT_EQ(g_GameKxPack, 2);
         EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+        constexpr int kMagazines[9] = {10, 15, 20, 20, 30, 30, 30, 30, 30};
         for (int g = 0; g < 9; ++g) {
-            EXPECT_EQ(layer()->loadedRounds[g], layer()->getDanJiaSum(g)) << "gun " << g;
+            EXPECT_EQ(layer()->loadedRounds[g],
+                      kMagazines[g] + Game_Qiang_Type_Level[g].magazineBonus)
+                << "gun " << g;
+            EXPECT_EQ(g_GunZD[g], g == kSuperGun ? 50 : 50 - layer()->loadedRounds[g]);
         }
     }
 }
@@ -738,14 +778,46 @@ TEST_F(BattleTest, ASingleShotGunFiresOnlyWhenMoreThanTenFramesHaveCharged) {
         int gun, charge;
         bool fires;
     };
-    for (const Case& c : {Case{0, 10, false}, Case{0, 11, true}, Case{2, 10, false},
-                          Case{2, 11, true}, Case{4, 0, true}}) {
+    std::vector<Case> cases = {{0, 10, false}, {0, 11, true}, {2, 10, false}, {2, 11, true}};
+    for (int gun = 0; gun < 9; ++gun) {
+        cases.push_back({gun, 0, gun >= 4}); // guns 4 … 8 are automatic
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE("gun " + std::to_string(c.gun) + " charge " + std::to_string(c.charge));
         layer()->currentGun = c.gun;
         layer()->firing = 0;
         layer()->charge = c.charge;
         layer()->setTouchDown({250, 460});
         EXPECT_EQ(layer()->firing != 0, c.fires);
+    }
+}
+
+TEST_F(BattleTest, StoriesOpenTheirLevelsAndCloseTheirLevels) {
+    struct Case {
+        int scene, level;
+        int opening, closing; // JuQing_type; -1 none
+    };
+    const Case cases[] = {
+        {0, 0, -1, -1}, {0, 2, -1, 3},  {0, 3, 4, -1},  {0, 7, -1, 6},  {1, 0, 7, -1},
+        {1, 7, -1, 9},  {2, 0, 10, -1}, {2, 7, -1, 12}, {3, 0, 13, -1}, {3, 7, -1, 15},
+        {4, 0, 16, -1}, {4, 6, -1, -1}, {4, 7, -1, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.scene) + "-" + std::to_string(c.level));
+        const bool boss = c.level == 7 || (c.scene == 0 && c.level == 2);
+        JuQing_type = -1;
+        open(c.scene, c.level);
+        if (!boss) { // a boss level's entrance has its own story
+            EXPECT_EQ(JuQing_type, c.opening);
+            EXPECT_EQ(overlayShown(), c.opening >= 0);
+        }
+        closeOverlays();
+        JuQing_type = -1;
+        layer()->gameSuccess();
+        headless.step();
+        EXPECT_EQ(JuQing_type, c.closing);
+        EXPECT_EQ(CanvasIndex, c.closing >= 0 ? 20 : 50) << "a story, or the level-complete screen";
+        closeOverlays();
     }
 }
 

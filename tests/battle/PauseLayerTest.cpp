@@ -148,4 +148,19 @@ TEST_F(PauseLayerTest, TheBackKeyPausesTheBattleAndTellsTheHostOnce) {
     setHostBridge(nullptr);
 }
 
+TEST_F(PauseLayerTest, ThePauseButtonOpensThePauseScreenAndTellsTheHost) {
+    bulwark::test::CallLog host;
+    setHostBridge(&host);
+    open(1, 1);
+    headless.step();
+    headless.tap(kPauseButton);
+    headless.step();
+    ASSERT_NE(pauseScreen(), nullptr);
+    EXPECT_EQ(pauseScreen()->getZOrder(), 2000);
+    EXPECT_EQ(pauseScreen()->getTag(), 2000);
+    EXPECT_EQ(host.sms, std::vector<int>{205});
+    EXPECT_TRUE(host.quits.empty());
+    setHostBridge(nullptr);
+}
+
 } // namespace

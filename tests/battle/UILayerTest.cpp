@@ -325,8 +325,11 @@ TEST_F(UILayerTest, ABossBarOnTheHudSurvivesTheHudBeingReplaced) {
 }
 
 TEST_F(UILayerTest, CountersAndBarsNeverShowNegativeValues) {
-    g_GameDef = 0.5f;
+    g_GameDef = 0;
     open(1, 1);
+    headless.step();
+    EXPECT_FALSE(hud()->armourBg->isVisible()) << "no armour, no armour bar";
+    g_GameDef = 0.5f;
     headless.step();
     EXPECT_TRUE(hud()->armourBg->isVisible());
     EXPECT_FLOAT_EQ(hud()->armourFill->getTextureRect().size.width, 0.5f * 111);
@@ -355,6 +358,9 @@ TEST_F(UILayerTest, ComboLabelAndAirSupportPulse) {
     EXPECT_TRUE(hud()->comboLabel->isVisible());
     EXPECT_EQ(hud()->comboLabel->getString(), "1");
 
+    GameSceneNpc = 4;
+    headless.step(50);
+    EXPECT_FALSE(hud()->pulsing) << "four on the field";
     GameSceneNpc = 5;
     headless.step();
     EXPECT_TRUE(hud()->pulsing);

@@ -80,6 +80,8 @@ TEST_F(ChengJiuTest, ConditionsFollowTheGameState) {
         {"one kill", [] { g_CJ_KillNpc = 1; }, {1}},
         {"49 kills", [] { g_CJ_KillNpc = 49; }, {1}},
         {"800 kills", [] { g_CJ_KillNpc = 800; }, {1, 2, 3, 4, 5, 6}},
+        {"1999 kills", [] { g_CJ_KillNpc = 1999; }, {1, 2, 3, 4, 5, 6, 7}},
+        {"4999 kills", [] { g_CJ_KillNpc = 4999; }, {1, 2, 3, 4, 5, 6, 7, 8}},
         {"5000 kills", [] { g_CJ_KillNpc = 5000; }, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"guns 1 and 2 at level 10",
          [&] {
@@ -97,11 +99,21 @@ TEST_F(ChengJiuTest, ConditionsFollowTheGameState) {
          },
          {12}},
         {"gun 3 only at level 10", [&] { gunsAtTen({3}); }, {}},
+        {"gun 1 only at level 10", [&] { gunsAtTen({1}); }, {}},
+        {"guns 5 to 7 only at level 10",
+         [&] {
+             gunsAtTen({5, 6, 7});
+         },
+         {}},
         {"super gun owned", [] { Game_Qiang_Type_Level[8].locked = 0; }, {13}},
         {"20 first-aid packs, grenades, air strikes",
          [] { g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 20; },
          {14, 15, 16}},
         {"19 grenades", [] { g_CJ_LeiPack = 19; }, {}},
+        {"20 grenades", [] { g_CJ_LeiPack = 20; }, {15}},
+        {"20 air strikes", [] { g_CJ_KxPack = 20; }, {16}},
+        {"9 bosses", [] { g_CJ_KillBoss = 9; }, {17}},
+        {"99 bosses", [] { g_CJ_KillBoss = 99; }, {17, 18}},
         {"10 bosses", [] { g_CJ_KillBoss = 10; }, {17, 18}},
         {"100 bosses", [] { g_CJ_KillBoss = 100; }, {17, 18, 19}},
         // The armory loads the upgrade levels when it opens; before that the stored ones count.

@@ -154,6 +154,12 @@ TEST_F(MenuLayerTest, StreaksFlyInA170FrameCycleWhileTheMenuWorks) {
     ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 50; }, 200));
     EXPECT_EQ(streakStarts(), (std::vector<eng::Vec2>{{-466, 400}, {-266, 430}}))
         << "the cycle restarted; the first two streaks have flown and gone";
+    int cycle = 0;
+    do {
+        h_.step();
+        ++cycle;
+    } while (menu->frameCounter() != 50 && cycle < 400);
+    EXPECT_EQ(cycle, 170);
 
     h_.step(15);
     saveShot(h_, "menu-streak");

@@ -31,8 +31,10 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -94,6 +96,16 @@ JNIEnv* jvm() {
             e->ExceptionClear();
         }
         e->DeleteLocalRef(path);
+        jclass egl = e->FindClass("dravonix/smsPack/EglSurface");
+        jstring eglPath = e->NewStringUTF(BULWARK_TEST_EGL_LIBRARY);
+        e->CallStaticVoidMethod(egl, e->GetStaticMethodID(egl, "load", "(Ljava/lang/String;)V"),
+                                eglPath);
+        if (e->ExceptionCheck()) {
+            e->ExceptionDescribe();
+            e->ExceptionClear();
+        }
+        e->DeleteLocalRef(eglPath);
+        e->DeleteLocalRef(egl);
         JNINativeMethod drive{const_cast<char*>("driveWrappers"), const_cast<char*>("(I)V"),
                               reinterpret_cast<void*>(&driveWrappers)};
         e->RegisterNatives(host, &drive, 1);
@@ -140,6 +152,19 @@ protected:
         jfieldID id = env_->GetStaticFieldID(cls, field, "Z");
         env_->SetStaticBooleanField(cls, id, value ? JNI_TRUE : JNI_FALSE);
         env_->DeleteLocalRef(cls);
+    }
+
+    /// Ends the game, then the render thread's GL context (the device goes first).
+    void endGameAndContext() {
+        PhoneGame::shutDown();
+        destroyContext();
+    }
+    /// Destroys the GL context of this thread, if any.
+    void destroyContext() {
+        jclass egl = env_->FindClass("dravonix/smsPack/EglSurface");
+        env_->CallStaticVoidMethod(egl, env_->GetStaticMethodID(egl, "destroy", "()V"));
+        EXPECT_FALSE(env_->ExceptionCheck());
+        env_->DeleteLocalRef(egl);
     }
 
     JNIEnv* env_ = nullptr;
@@ -246,6 +271,33 @@ bool has(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
+/// The last frame drawn, read back from the render thread's context.
+eng::Image drawnFrame() {
+    eng::Image frame;
+    EXPECT_TRUE(eng::Director::getInstance()->getRenderer()->device()->readPixels(frame));
+    return frame;
+}
+
+/// How many pixels of two frames differ (all of them when the sizes differ).
+long differingPixels(const eng::Image& a, const eng::Image& b) {
+    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {
+        return static_cast<long>(std::max(a.rgba.size(), b.rgba.size()) / 4);
+    }
+    long n = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        n += std::memcmp(&a.rgba[i], &b.rgba[i], 4) != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+bool isGreen(eng::Color4B c) {
+    return c.g > 130 && c.r < 100 && c.b < 100;
+}
+
+bool isRed(eng::Color4B c) {
+    return c.r > 180 && c.g < 100 && c.b < 100;
+}
+
 // The class name of the first layer of the running scene.
 std::string runningLayer() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -288,11 +340,18 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
     jstring folder = env_->NewStringUTF(data.path().c_str());
     EXPECT_EQ(
         call("start", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", content, folder),
-        "beforeStart=false;created=true;changed=true;drawn=120;");
+        "beforeStart=false;context=true;created=true;changed=true;drawn=120;");
     env_->DeleteLocalRef(content);
     env_->DeleteLocalRef(folder);
     eng::Director* director = eng::Director::getInstance();
     EXPECT_EQ(director->getRenderer()->device()->outputWidth(), 1600);
+    // A smaller surface in the same context: frames are drawn at its size.
+    ASSERT_TRUE(PhoneGame::surfaceChanged(1280, 768));
+    ASSERT_TRUE(PhoneGame::drawFrame());
+    const eng::Image smaller = drawnFrame();
+    EXPECT_EQ(smaller.width, 1280);
+    EXPECT_EQ(smaller.height, 768);
+    ASSERT_TRUE(PhoneGame::surfaceChanged(1600, 960));
     // Start-up ran once: the first run's defaults are stored and the opening animation shows.
     EXPECT_EQ(eng::UserDefault::getInstance()->getInteger("g_GameMoney", -1), 1000);
     EXPECT_NE(runningLayer().find("KaiChangDongHuaLayer"), std::string::npos) << runningLayer();
@@ -304,8 +363,42 @@ TEST_F(JniHostTest, PhoneHostDrivesTheGameThroughTheRenderEntryPoints) {
     EXPECT_EQ(call("pauseAndResume", "()Ljava/lang/String;"), "drawnPaused=0;drawnResumed=10;");
     EXPECT_TRUE(director->isAnimating());
     env_->DeleteLocalRef(cls);
-    PhoneGame::shutDown();
+    endGameAndContext();
     PhoneGame::useSimulatedTime(false);
+}
+
+TEST_F(JniHostTest, HostWithoutGlDrawsInSoftwareAtTheSurfaceSize) {
+    bulwark::test::TempFolder data("bulwark-phone-soft");
+    destroyContext();
+    PhoneGame::useSimulatedTime(true);
+    PhoneGame::drawInSoftware(true);
+    PhoneGame::setFolders(BULWARK_TEST_CONTENT, data.path());
+    ASSERT_TRUE(PhoneGame::surfaceCreated(400, 240));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(PhoneGame::drawFrame()) << i;
+    }
+    eng::RenderDevice* device = eng::Director::getInstance()->getRenderer()->device();
+    EXPECT_EQ(device->outputWidth(), 400);
+    ASSERT_TRUE(PhoneGame::surfaceChanged(800, 480));
+    ASSERT_TRUE(PhoneGame::drawFrame());
+    const eng::Image frame = drawnFrame();
+    EXPECT_EQ(frame.width, 800);
+    EXPECT_EQ(frame.height, 480);
+    EXPECT_NE(differingPixels(frame, eng::Image::filled(800, 480, frame.pixel(0, 0))), 0)
+        << "the opening animation is drawn";
+    PhoneGame::shutDown();
+    PhoneGame::drawInSoftware(false);
+    PhoneGame::useSimulatedTime(false);
+}
+
+TEST_F(JniHostTest, SurfaceWithoutAGlContextIsRefusedAndNothingStarts) {
+    bulwark::test::TempFolder data("bulwark-phone-nogl");
+    PhoneGame::setFolders(BULWARK_TEST_CONTENT, data.path());
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{0, 480}}) {
+        EXPECT_FALSE(PhoneGame::surfaceCreated(w, h)) << w << "x" << h;
+        EXPECT_FALSE(PhoneGame::started());
+        EXPECT_FALSE(PhoneGame::drawFrame());
+    }
 }
 
 /// Drives the game as a phone's render thread does, through the Java host's PhoneHost
@@ -396,6 +489,17 @@ public:
         }
         return bot::currentScreen() == target;
     }
+    /// The app goes to the background / comes back (GameRenderer's pause and resume).
+    void background() { callRenderer("pause"); }
+    void foreground() { callRenderer("resume"); }
+    /// The app back from the background: the context is destroyed, a new one made current,
+    /// and the surface created again in it.
+    bool loseContext() {
+        jmethodID id = env_->GetStaticMethodID(host_, "loseContext", "(II)Z");
+        const bool ok = env_->CallStaticBooleanMethod(host_, id, width_, height_) == JNI_TRUE;
+        checked();
+        return ok;
+    }
     long framesRun() const { return frames_; }
     /// The screens advanceTo went through, in order.
     const std::string& screensSeen() const { return seen_; }
@@ -403,6 +507,12 @@ public:
 private:
     jmethodID method(const char* name, const char* signature) {
         return env_->GetStaticMethodID(host_, name, signature);
+    }
+    void callRenderer(const char* name) {
+        jclass renderer = env_->FindClass("dravonix/smsPack/GameRenderer");
+        env_->CallStaticVoidMethod(renderer, env_->GetStaticMethodID(renderer, name, "()V"));
+        checked();
+        env_->DeleteLocalRef(renderer);
     }
     void checked() {
         if (env_->ExceptionCheck()) {
@@ -510,9 +620,9 @@ TEST_F(JniHostTest, FreshStartToBattleWithTheHostsSound) {
     EXPECT_TRUE(has(on, "playMusic(sound/gamebg.mp3,true);resumeAllEffects();")) << on;
 
     // The app to the background and back: the music pauses and resumes.
-    PhoneGame::pause();
+    phone.background();
     EXPECT_EQ(audioCalls(env_), "pauseMusic();");
-    PhoneGame::resume();
+    phone.foreground();
     EXPECT_EQ(audioCalls(env_), "resumeMusic();");
 
     // Main menu -> level select -> 1-1 -> armory -> story -> battle.
@@ -526,6 +636,18 @@ TEST_F(JniHostTest, FreshStartToBattleWithTheHostsSound) {
     ASSERT_TRUE(phone.advanceTo(bot::Screen::Armory, 120));
     ASSERT_TRUE(phone.advanceTo(bot::Screen::Battle, 60 * 60)) << phone.screensSeen();
 
+    // The battle is on the surface: the HUD's full health bar and its heart.
+    const eng::Image battle = drawnFrame();
+    ASSERT_EQ(battle.width, 960);
+    ASSERT_EQ(battle.height, 576);
+    EXPECT_TRUE(isRed(battle.pixelAtDesign(37, 445)));
+    for (float x = 90; x <= 210; x += 20) {
+        EXPECT_TRUE(isGreen(battle.pixelAtDesign(x, 443))) << x;
+    }
+    if (const char* shot = std::getenv("BULWARK_PHONE_SHOT")) {
+        battle.savePng(shot);
+    }
+
     // A shot: its effect is the host's to play.
     phone.frames(60);
     audioCalls(env_);
@@ -534,7 +656,23 @@ TEST_F(JniHostTest, FreshStartToBattleWithTheHostsSound) {
     const std::string shot = audioCalls(env_);
     EXPECT_TRUE(has(shot, "playEffect(sod_fire_")) << shot;
 
-    PhoneGame::shutDown();
+    // To the background and back with a new, empty context: the frozen battle under its
+    // pause screen is drawn again exactly as before the loss.
+    phone.background();
+    phone.foreground();
+    phone.frames(5);
+    const eng::Image before = drawnFrame();
+    phone.frames(1);
+    ASSERT_EQ(differingPixels(drawnFrame(), before), 0) << "the paused battle is still";
+    ASSERT_TRUE(phone.loseContext());
+    phone.frames(1);
+    const eng::Image after = drawnFrame();
+    EXPECT_EQ(differingPixels(after, before), 0);
+    if (const char* shot = std::getenv("BULWARK_PHONE_SHOT")) {
+        after.savePng(std::string(shot) + ".restored.png");
+    }
+
+    endGameAndContext();
     PhoneGame::useSimulatedTime(false);
     EXPECT_TRUE(has(audioCalls(env_), "stopAllEffects();unloadEffect("));
 }

@@ -3,27 +3,28 @@
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/LevelOpenTable.h"
-#include "app/ProgressKeys.h"
 #include "app/Singleton.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
 
 #include <cmath>
+#include <string>
 
 namespace bulwark::test {
 
 std::map<std::string, int> storedProgress(bool nvwang) {
-    const int mode = NvWangMoShi_type;
-    NvWangMoShi_type = nvwang ? 1 : 0;
-    std::vector<std::string> keys = {sceneCountKey(), "NvWangMoShi", "g_GameMoney"};
+    // The names spelled out as stored, not through the game's key helpers, so that a wrong name
+    // shows as a key missing here.
+    const std::string mode = nvwang ? "_nvwang" : "";
+    std::vector<std::string> keys = {"game_level_count" + mode, "NvWangMoShi", "g_GameMoney"};
     for (int s = 0; s < 5; ++s) {
-        keys.push_back(sceneProgressKey(s));
+        keys.push_back("g_GameSmlLevel" + std::to_string(s + 1) + mode);
         for (int k = 0; k < 8; ++k) {
-            keys.push_back(starKey(s, k));
+            keys.push_back("xing" + std::to_string(s == 0 ? k + 1 : 10 * s + k + 1) + "_count" +
+                           mode);
         }
     }
-    NvWangMoShi_type = mode;
     std::map<std::string, int> held;
     eng::UserDefault* store = eng::UserDefault::getInstance();
     for (const std::string& key : keys) {

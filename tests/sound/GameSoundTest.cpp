@@ -1,6 +1,7 @@
 // GameSound and gSoundCreat, checked through the recording audio back end.
 
 #include "sound/GameSound.h"
+#include "sound/SoundSwitches.h"
 
 #include "app/GameData.h"
 #include "engine/AudioEngine.h"
@@ -106,13 +107,24 @@ TEST_F(GameSoundTest, SwitchesGateEffectsAndBattleSoundsApart) {
 }
 
 TEST_F(GameSoundTest, EffectTableAndItsRange) {
-    GameSound::PlayEddects(9);
-    GameSound::PlayEddects(21);
+    const std::vector<std::string> table = {
+        "sound/sure2.ogg",    "sound/zhuangbei.ogg",  "sound/zhuangbei.ogg",  "sound/gun_ak.ogg",
+        "sound/xingxing.ogg", "sound/jinbi.ogg",      "sound/get_button.ogg", "sound/get_sm.ogg",
+        "sound/get_back.ogg", "sound/starPickup.mp3", "shangdan_0.mp3",       "npcfire1.mp3",
+        "npcfire2.mp3",       "npcfire3.mp3",         "npcfire4.mp3",         "npcfire0.mp3",
+        "npcfire5.mp3",       "npcfire8.mp3",         "dead_0.mp3",           "dead_3.mp3",
+        "dead_5.mp3",         "baozha_0.mp3",
+    };
+    for (int id = 0; id < static_cast<int>(table.size()); ++id) {
+        GameSound::PlayEddects(id);
+    }
+    GameSound::PlayEddects(22);
     GameSound::PlayEddects(49); // an empty slot hands an empty name on
     EXPECT_EQ(GameSound::PlayEddects(50), 0u);
     EXPECT_EQ(GameSound::PlayEddects(-1), 0u);
-    EXPECT_EQ(files(Op::PlayEffect),
-              (std::vector<std::string>{"sound/starPickup.mp3", "baozha_0.mp3", ""}));
+    std::vector<std::string> expected = table;
+    expected.insert(expected.end(), {"", ""});
+    EXPECT_EQ(files(Op::PlayEffect), expected);
 }
 
 TEST_F(GameSoundTest, IndexedPauseAndResumeKeepTheEffect) {
@@ -173,6 +185,30 @@ TEST_F(GameSoundTest, BattleSoundNameLongerThanItsBufferIsRefused) {
               (std::vector<std::string>{"bosszhishengji_1234567890.mp3", longPrefix + "12.mp3"}));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find(longPrefix + "123.mp3"), std::string::npos) << logged[0];
+}
+
+TEST_F(GameSoundTest, SwitchingOffSilencesEverythingAndOnBringsTheMusicBack) {
+    const unsigned h = GameSound::PlayEddects(3);
+    ASSERT_NE(h, 0u);
+    switchSoundOff();
+    EXPECT_EQ(music_on_off, 0);
+    EXPECT_EQ(sound_on_off, 0);
+    EXPECT_EQ(MOUNT_SOUND, 1);
+    EXPECT_FALSE(GameSound::getPlaySound());
+    EXPECT_EQ(recorder_->activeEffects(), 0u);
+    recorder_->clearCalls();
+    EXPECT_EQ(GameSound::PlayEddects(0), 0u);
+    gSoundCreat("dead_", 3);
+    GameSound::MusicPlay(0, true);
+    EXPECT_TRUE(files(Op::PlayEffect).empty());
+    EXPECT_TRUE(files(Op::PlayMusic).empty());
+
+    switchSoundOn();
+    EXPECT_EQ(music_on_off, 1);
+    EXPECT_EQ(sound_on_off, 1);
+    EXPECT_EQ(MOUNT_SOUND, 0);
+    EXPECT_EQ(files(Op::PlayMusic), std::vector<std::string>{"sound/gamebg.mp3"});
+    EXPECT_NE(GameSound::PlayEddects(0), 0u);
 }
 
 } // namespace

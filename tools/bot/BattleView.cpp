@@ -12,9 +12,9 @@ namespace bot {
 
 namespace {
 
-eng::Vec2 buttonAt(UILayer* ui, const eng::Vec2& guess, float reach) {
+eng::Vec2 buttonAt(const std::vector<Button>& buttons, const eng::Vec2& guess, float reach) {
     Button b;
-    return buttonNear(ui, guess, reach, &b) ? b.centre : guess;
+    return buttonNear(buttons, guess, reach, &b) ? b.centre : guess;
 }
 
 eng::Vec2 toggleCentre(eng::Node* toggle, const eng::Vec2& fallback) {
@@ -57,12 +57,13 @@ BattleView BattleView::read() {
     }
 
     UILayer* ui = v.ui_;
-    for (const Button& b : buttonsUnder(ui)) {
+    const std::vector<Button> buttons = buttonsUnder(ui);
+    for (const Button& b : buttons) {
         v.hudButtons_.push_back(b.rect);
     }
-    v.gunButton_ = buttonAt(ui, {60, 110}, 90);
-    v.reloadButton_ = buttonAt(ui, {750, 135}, 60);
-    v.pauseButton_ = buttonAt(ui, {770, 455}, 60);
+    v.gunButton_ = buttonAt(buttons, {60, 110}, 90);
+    v.reloadButton_ = buttonAt(buttons, {750, 135}, 60);
+    v.pauseButton_ = buttonAt(buttons, {770, 455}, 60);
     v.grenadeButton_ = toggleCentre(ui->leiToggle, {750, 45});
     v.shieldButton_ = toggleCentre(ui->dunToggle, {600, 45});
     v.giftButton_ = toggleCentre(ui->giftToggle, {400, 420});

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace bot {
@@ -70,9 +71,84 @@ eng::Scene* runningScene() {
 
 namespace {
 
-template <class T> bool hasShown(eng::Node* root) {
-    T* found = findIn<T>(root);
-    return found != nullptr && found->isVisible();
+template <class T> bool is(const eng::Node* node) {
+    return dynamic_cast<const T*>(node) != nullptr;
+}
+
+// How a layer tells that its screen is shown.
+enum class Sign {
+    Visible, ///< an overlay: the layer is there and visible
+    Open,    ///< the daily-reward panel: open
+    There,   ///< a screen: the layer is there
+};
+
+struct ScreenLayer {
+    bool (*is)(const eng::Node*);
+    Sign sign;
+    Screen screen;
+};
+
+// The layers that tell the screens apart, the first shown one winning: overlays first, they
+// cover what is under them.
+constexpr ScreenLayer kScreenLayers[] = {
+    {is<CToastLayer>, Sign::Visible, Screen::Prompt},
+    {is<InHelpLayer>, Sign::Visible, Screen::Tutorial},
+    {is<PauseLayer>, Sign::Visible, Screen::Pause},
+    {is<JuQingLayer>, Sign::Visible, Screen::Story},
+    {is<SuccessLayer>, Sign::Visible, Screen::LevelComplete},
+    {is<Game_Over_Layer>, Sign::Visible, Screen::GameOver},
+    {is<MeiRiLayer>, Sign::Open, Screen::DailyReward},
+    {is<GameLayer>, Sign::There, Screen::Battle},
+    {is<MenuLayer>, Sign::There, Screen::MainMenu},
+    {is<HelpLayer>, Sign::There, Screen::Help},
+    {is<ChengJiuDuiHuanLayer>, Sign::There, Screen::Achievements},
+    {is<LevelLayer>, Sign::There, Screen::LevelSelect},
+    {is<EqutLayer>, Sign::There, Screen::Armory},
+    {is<KaiChangDongHuaLayer>, Sign::There, Screen::Opening},
+    {is<CGLayer>, Sign::There, Screen::Title},
+};
+constexpr std::size_t kLayers = std::size(kScreenLayers);
+
+// The screen layers a node is, one bit each; worked out once per node type.
+unsigned layersOf(const eng::Node* node) {
+    static std::unordered_map<const std::type_info*, unsigned> known;
+    const std::type_info* type = &typeid(*node);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < kLayers; ++k) {
+            bits |= kScreenLayers[k].is(node) ? 1u << k : 0u;
+        }
+        it = known.emplace(type, bits).first;
+    }
+    return it->second;
+}
+
+// The first node of each screen layer under node (node included), depth first: what findIn
+// finds, for every layer in one walk.
+void findLayers(eng::Node* node, eng::Node* (&first)[kLayers]) {
+    if (unsigned bits = layersOf(node)) {
+        for (std::size_t k = 0; k < kLayers; ++k) {
+            if (first[k] == nullptr && (bits & (1u << k)) != 0) {
+                first[k] = node;
+            }
+        }
+    }
+    for (eng::Node* child : node->getChildren()) {
+        findLayers(child, first);
+    }
+}
+
+bool signals(const ScreenLayer& layer, eng::Node* node) {
+    switch (layer.sign) {
+    case Sign::Visible:
+        return node->isVisible();
+    case Sign::Open:
+        return dynamic_cast<MeiRiLayer*>(node)->isOpen();
+    case Sign::There:
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -82,51 +158,12 @@ Screen currentScreen() {
     if (scene == nullptr) {
         return Screen::None;
     }
-    // Overlays first: they cover what is under them.
-    if (hasShown<CToastLayer>(scene)) {
-        return Screen::Prompt;
-    }
-    if (hasShown<InHelpLayer>(scene)) {
-        return Screen::Tutorial;
-    }
-    if (hasShown<PauseLayer>(scene)) {
-        return Screen::Pause;
-    }
-    if (hasShown<JuQingLayer>(scene)) {
-        return Screen::Story;
-    }
-    if (hasShown<SuccessLayer>(scene)) {
-        return Screen::LevelComplete;
-    }
-    if (hasShown<Game_Over_Layer>(scene)) {
-        return Screen::GameOver;
-    }
-    if (MeiRiLayer* daily = findIn<MeiRiLayer>(scene); daily != nullptr && daily->isOpen()) {
-        return Screen::DailyReward;
-    }
-    if (findIn<GameLayer>(scene)) {
-        return Screen::Battle;
-    }
-    if (findIn<MenuLayer>(scene)) {
-        return Screen::MainMenu;
-    }
-    if (findIn<HelpLayer>(scene)) {
-        return Screen::Help;
-    }
-    if (findIn<ChengJiuDuiHuanLayer>(scene)) {
-        return Screen::Achievements;
-    }
-    if (findIn<LevelLayer>(scene)) {
-        return Screen::LevelSelect;
-    }
-    if (findIn<EqutLayer>(scene)) {
-        return Screen::Armory;
-    }
-    if (findIn<KaiChangDongHuaLayer>(scene)) {
-        return Screen::Opening;
-    }
-    if (findIn<CGLayer>(scene)) {
-        return Screen::Title;
+    eng::Node* first[kLayers] = {};
+    findLayers(scene, first);
+    for (std::size_t k = 0; k < kLayers; ++k) {
+        if (first[k] != nullptr && signals(kScreenLayers[k], first[k])) {
+            return kScreenLayers[k].screen;
+        }
     }
     return Screen::None;
 }
@@ -149,9 +186,9 @@ namespace {
 
 eng::Rect worldRect(const eng::Node* node) {
     const eng::Size& s = node->getContentSize();
-    eng::Vec2 corners[4] = {
-        node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({s.width, 0}),
-        node->convertToWorldSpace({0, s.height}), node->convertToWorldSpace({s.width, s.height})};
+    const eng::AffineTransform toWorld = node->nodeToWorldTransform();
+    eng::Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({s.width, 0}),
+                            toWorld.apply({0, s.height}), toWorld.apply({s.width, s.height})};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const eng::Vec2& c : corners) {
         x0 = std::min(x0, c.x);
@@ -164,8 +201,8 @@ eng::Rect worldRect(const eng::Node* node) {
 
 bool menuEnabled(const eng::Node* item) {
     for (const eng::Node* n = item->getParent(); n != nullptr; n = n->getParent()) {
-        if (const auto* menu = dynamic_cast<const eng::Menu*>(n)) {
-            return menu->isEnabled();
+        if (isA<eng::Menu>(n)) {
+            return dynamic_cast<const eng::Menu*>(n)->isEnabled();
         }
     }
     return false;
@@ -175,7 +212,7 @@ void collect(eng::Node* node, std::vector<Button>& out) {
     if (node == nullptr || !node->isVisible()) {
         return;
     }
-    if (auto* item = dynamic_cast<eng::MenuItem*>(node)) {
+    if (auto* item = isA<eng::MenuItem>(node) ? dynamic_cast<eng::MenuItem*>(node) : nullptr) {
         if (item->isEnabled() && menuEnabled(item) && isShown(item)) {
             eng::Rect r = worldRect(item);
             // Screen-wide invisible catchers are not buttons a player aims at.
@@ -200,9 +237,13 @@ std::vector<Button> buttonsUnder(eng::Node* root) {
 }
 
 bool buttonNear(eng::Node* root, const eng::Vec2& p, float reach, Button* out) {
+    return buttonNear(buttonsUnder(root), p, reach, out);
+}
+
+bool buttonNear(const std::vector<Button>& buttons, const eng::Vec2& p, float reach, Button* out) {
     float best = std::numeric_limits<float>::max();
     bool found = false;
-    for (const Button& b : buttonsUnder(root)) {
+    for (const Button& b : buttons) {
         float d = b.rect.containsPoint(p) ? 0.0f : b.centre.distance(p);
         if (d < best && d <= reach) {
             best = d;

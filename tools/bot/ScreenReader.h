@@ -55,11 +55,15 @@ std::vector<Button> buttonsUnder(eng::Node* root);
 /// The pressable button under root whose touch area holds p, else the one nearest to p
 /// within `reach` design units; false when there is none.
 bool buttonNear(eng::Node* root, const eng::Vec2& p, float reach, Button* out);
+/// The same among buttons found already (by buttonsUnder).
+bool buttonNear(const std::vector<Button>& buttons, const eng::Vec2& p, float reach, Button* out);
 /// The centre of a node's content in design space.
 eng::Vec2 centreOf(const eng::Node* node);
 /// True when node and every ancestor are visible and none is scaled to 0.
 bool isShown(const eng::Node* node);
 
+/// True when node is a T (or of a type derived from T).
+template <class T> bool isA(const eng::Node* node);
 /// The first node of type T in the subtree of root (root included), depth first.
 template <class T> T* findIn(eng::Node* root);
 
@@ -67,12 +71,27 @@ template <class T> T* findIn(eng::Node* root);
 
 #include "engine/Node.h"
 
+#include <typeinfo>
+#include <unordered_map>
+
+// The bot looks for a few types among every node of the scene, every frame: the answer is
+// worked out once per node type (the bot runs on one thread).
+template <class T> bool bot::isA(const eng::Node* node) {
+    static std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*node);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        it = known.emplace(type, dynamic_cast<const T*>(node) != nullptr).first;
+    }
+    return it->second;
+}
+
 template <class T> T* bot::findIn(eng::Node* root) {
     if (root == nullptr) {
         return nullptr;
     }
-    if (T* hit = dynamic_cast<T*>(root)) {
-        return hit;
+    if (isA<T>(root)) {
+        return dynamic_cast<T*>(root);
     }
     for (eng::Node* child : root->getChildren()) {
         if (T* hit = findIn<T>(child)) {

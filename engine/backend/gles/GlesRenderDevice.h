@@ -8,6 +8,7 @@
 namespace eng::gles {
 
 class GlesPrograms;
+struct GlesTexture;
 
 /// The OpenGL ES 2.0 render device. It draws into the framebuffer of the GL context that is
 /// current on the calling thread when it is made (a phone host's, an SDL-made one in a
@@ -29,6 +30,8 @@ public:
 
     /// The surface's new size in pixels (a phone's surfaceChanged, a window resized).
     void setOutputSize(int width, int height);
+    /// The GL name of a texture of this device (benchmarks replaying its geometry in raw GL).
+    static unsigned glName(const DeviceTexture* tex);
 
     DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override;
     DeviceTexture* loadTexture(const std::string& path, int& w, int& h, bool linear) override;
@@ -42,6 +45,8 @@ public:
     int outputWidth() const override { return width_; }
     int outputHeight() const override { return height_; }
     bool readPixels(Image& out) override;
+    /// GL_MAX_TEXTURE_SIZE of the context.
+    int maxTextureSize() const override { return maxTextureSize_; }
     bool canLoseContext() const override { return true; }
     void abandonContext() override;
 
@@ -54,13 +59,15 @@ private:
     int width_;
     int height_;
     std::unique_ptr<GlesPrograms> programs_;
-    std::vector<std::unique_ptr<DeviceTexture>> textures_; // every live texture of this device
+    std::vector<std::unique_ptr<GlesTexture>> textures_; // every live texture of this device
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0; // bytes
-    size_t indexCapacity_ = 0;  // bytes
+    size_t vertexCapacity_ = 0; // the largest batch so far, bytes
+    size_t indexCapacity_ = 0;  // the same for indices
     bool uintIndices_ = false;  // GL_OES_element_index_uint
+    int maxTextureSize_ = 0;
     std::vector<uint16_t> shortIndices_;
+    std::vector<Vertex> snapped_; // the batch with its screen-aligned quads on pixel edges
     // State as last set (re-set at every clear: the host may have drawn in between).
     int program_ = -1;
     unsigned boundTexture_ = 0;

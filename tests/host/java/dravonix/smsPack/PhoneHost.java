@@ -40,10 +40,19 @@ public final class PhoneHost {
         frames(1);
     }
 
-    /** Creates a surface of this size for a fresh game; answers whether it started. */
+    /**
+     * Makes the render thread's GL context and creates a surface of this size for a fresh
+     * game; answers whether it started.
+     */
     public static boolean open(String content, String data, int width, int height) {
         GameRenderer.setFolders(content, data);
-        return GameRenderer.surfaceCreated(width, height);
+        return EglSurface.create(width, height) && GameRenderer.surfaceCreated(width, height);
+    }
+
+    /** The app back from the background with a new, empty GL context. */
+    public static boolean loseContext(int width, int height) {
+        EglSurface.destroy();
+        return EglSurface.create(width, height) && GameRenderer.surfaceCreated(width, height);
     }
 
     /** Creates the surface and runs 120 frames. */
@@ -51,6 +60,7 @@ public final class PhoneHost {
         StringBuilder seen = new StringBuilder();
         seen.append("beforeStart=").append(GameRenderer.drawFrame()).append(';');
         GameRenderer.setFolders(content, data);
+        seen.append("context=").append(EglSurface.create(1600, 960)).append(';');
         seen.append("created=").append(GameRenderer.surfaceCreated(1600, 960)).append(';');
         seen.append("changed=").append(GameRenderer.surfaceChanged(1600, 960)).append(';');
         seen.append("drawn=").append(frames(120)).append(';');
