@@ -196,63 +196,6 @@ std::string enginePath(const char* name) {
                            : std::string();
 }
 
-// Runs frame() for at least a second (after a warm-up); answers ms per frame.
-template <class F> double msPerFrame(F&& frame) {
-    for (int i = 0; i < 5; ++i) {
-        frame();
-    }
-    const auto start = Clock::now();
-    int frames = 0;
-    double elapsed = 0;
-    while (elapsed < 1.0 || frames < 20) {
-        frame();
-        ++frames;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    return 1000.0 * elapsed / frames;
-}
-
-// Pixels the frame's triangles cover on an 800 x 480 target (each time one is drawn).
-double pixelsWritten(const std::vector<Batch>& frame) {
-    double pixels = 0;
-    for (const Batch& b : frame) {
-        for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
-            float x[3], y[3];
-            for (int k = 0; k < 3; ++k) {
-                const eng::Vertex& p = b.vertices[static_cast<size_t>(b.indices[i + k])];
-                x[k] = p.x;
-                y[k] = p.y;
-            }
-            eng::soft::forEachSpan(x, y, 800, 480, [&](int, int a, int e) { pixels += e - a; });
-        }
-    }
-    return pixels;
-}
-
-// Ms per replay of a recorded frame on a device, each texture taken through `texture`.
-template <class Texture>
-double replayMs(eng::RenderDevice* device, const std::vector<Batch>& frame, Texture&& texture) {
-    return msPerFrame([&] {
-        device->clear({0, 0, 0, 255});
-        for (const Batch& b : frame) {
-            device->drawGeometry(b.texture ? texture(b.texture) : nullptr, b.vertices.data(),
-                                 static_cast<int>(b.vertices.size()),
-                                 b.indices.empty() ? nullptr : b.indices.data(),
-                                 static_cast<int>(b.indices.size()), b.blend);
-        }
-        device->present();
-    });
-}
-
-uint32_t engineTime() {
-    return eng::Clock::wallMillis();
-}
-
-std::string enginePath(const char* name) {
-    return name != nullptr ? eng::FileUtils::getInstance()->fullPathForFilename(name)
-                           : std::string();
-}
-
 void openLevel(int scene, int level) {
     g_GameLevel = scene;
     g_GameSmlLevel = level;
