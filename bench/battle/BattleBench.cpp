@@ -7,13 +7,16 @@
 //     as many pixels as the frame writes (target: software replay <= 2x the loop). With --renderer
 //     gles the frame is drawn by the OpenGL ES 2 device on an EGL context without a window, against
 //     the same geometry replayed by plain GL ES 2 calls (each frame waited for with glFinish on
-//     both sides). Target: engine within 1.3x of raw.
+//     both sides). Target: engine within 1.3x of raw. With --window the frames go to a real
+//     window (the GLES device in an SDL-made GL ES 2 context, or the software device) as fast
+//     as they come: frames per second of a battle and of the heavy frame.
 //  2. A whole level (2-2: scene 1, level 1) played headless by a bot that taps the soldiers' weak
 //     spots: simulated seconds per wall second, drawing every frame and, as a headless run
 //     does, drawing none that nobody looks at. Target for the latter: at least 200x real time.
 //
-// Usage: bench_battle [--renderer gles] [CONTENT_DIR] (default: the build's content folder). With
-// BULWARK_BENCH_SEED=N in the environment only the level is played, with random seed N.
+// Usage: bench_battle [--renderer gles|software] [--window] [CONTENT_DIR] (default: the build's
+// content folder). With BULWARK_BENCH_SEED=N in the environment only the level is played, with
+// random seed N.
 
 #include "app/GameData.h"
 #include "app/Global.h"
@@ -34,7 +37,6 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/RenderDevice.h"
-#include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
@@ -472,28 +474,54 @@ double playedLevel(bool drawAll, int& framesPlayed, bool& won, double& perCpuSec
     return (frames / 60.0) / wall;
 }
 
+// Frames per second in a window, as fast as they come (no pacing; a window under Xvfb has no
+// vertical sync): a battle of level 3-6, and the heavy frame.
+void windowFps(bool gles) {
+    eng::Director* d = eng::Director::getInstance();
+    auto fps = [d](int frames) {
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            d->mainLoop();
+        }
+        return frames / std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const char* device = gles ? "GLES device" : "software device";
+    openLevel(2, 5);
+    fps(60);
+    std::printf("window (%s): battle 3-6 at %.0f frames per second\n", device, fps(600));
+    if (eng::Scene* scene = Singleton<Global>::instance()->gameScene) {
+        scene->addChild(eng::createAutoreleased<HeavyLoad>());
+    }
+    fps(120); // the load builds up
+    std::printf("window (%s): heavy battle frame at %.0f frames per second\n", device, fps(300));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string content = BULWARK_BENCH_CONTENT_DIR;
-    bool gles = false;
+    bool gles = false, windowed = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
-            std::strcmp(argv[i + 1], "gles") == 0) {
-            gles = true;
-            ++i;
+        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
+            gles = std::strcmp(argv[++i], "gles") == 0;
+        } else if (std::strcmp(argv[i], "--window") == 0) {
+            windowed = true;
         } else {
             content = argv[i];
         }
     }
-    if (!eng::sdl::initPlatform(false)) {
+    if (!eng::sdl::initPlatform(windowed)) {
         return 1;
     }
-    std::unique_ptr<eng::gles::EglContext> context;
+    std::unique_ptr<eng::sdl::Window> window;
     std::unique_ptr<eng::RenderDevice> inner, shadow;
-    if (gles) {
-        context = eng::gles::EglContext::create(800, 480);
-        inner = context ? eng::gles::GlesRenderDevice::create(800, 480) : nullptr;
+    if (windowed) {
+        window = eng::sdl::Window::open("bench_battle", 800, 480, false,
+                                        gles ? eng::sdl::WindowDevice::Gles
+                                             : eng::sdl::WindowDevice::Software);
+        inner = window ? window->takeDevice() : nullptr;
+    } else if (gles) {
+        inner = eng::gles::GlesRenderDevice::createOffscreen(800, 480);
     } else {
         inner = std::make_unique<eng::soft::SoftRenderDevice>(800, 480);
         shadow = eng::sdl::createOffscreenDevice(800, 480);
@@ -518,6 +546,14 @@ int main(int argc, char** argv) {
     GE_SetResourcePathResolver(&enginePath);
     GameOpenInit();
 
+    if (windowed) {
+        windowFps(gles);
+        d->reset();
+        d->setRenderDevice(nullptr); // before the window it draws into
+        window.reset();
+        eng::sdl::quitPlatform();
+        return 0;
+    }
     if (!std::getenv("BULWARK_BENCH_SEED")) {
         const HeavyFrame f = heavyFrame(*device, gles);
         auto verdict = [](double ratio, double target) {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesPrograms.h"
 
 #include <GLES2/gl2.h>
@@ -147,6 +148,15 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::create(int width, int height
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     device->maxTextureSize_ = maxSide > 0 ? maxSide : 64; // ES 2 promises at least 64
     device->resetState();
+    return device;
+}
+
+std::unique_ptr<GlesRenderDevice> GlesRenderDevice::createOffscreen(int width, int height) {
+    std::unique_ptr<EglContext> context = EglContext::create(width, height);
+    std::unique_ptr<GlesRenderDevice> device = context ? create(width, height) : nullptr;
+    if (device) {
+        device->ownContext_ = std::move(context);
+    }
     return device;
 }
 
@@ -401,6 +411,9 @@ void GlesRenderDevice::present() {
         logOnce("gles:draw", "GL error 0x%x while drawing a frame (glDrawElements)", error);
         while (glGetError() != GL_NO_ERROR) {
         }
+    }
+    if (presenter_) {
+        presenter_();
     }
 }
 
