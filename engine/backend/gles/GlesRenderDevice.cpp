@@ -103,8 +103,13 @@ void snapAlignedQuads(Vertex* v, int nv, const int* idx, int ni) {
             continue;
         }
         Vertex* q = v + idx[k];
-        bool upright = q[0].x == q[3].x && q[1].x == q[2].x && q[0].y == q[1].y && q[2].y == q[3].y;
-        bool turned = q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y;
+        // Turned by a right angle, a corner lands a rounding error away from its neighbour's
+        // line.
+        auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        bool upright = same(q[0].x, q[3].x) && same(q[1].x, q[2].x) && same(q[0].y, q[1].y) &&
+                       same(q[2].y, q[3].y);
+        bool turned = same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[0].y, q[3].y) &&
+                      same(q[1].y, q[2].y);
         if (upright || turned) {
             for (int c = 0; c < 4; ++c) {
                 q[c].x = pixelEdge(q[c].x);
