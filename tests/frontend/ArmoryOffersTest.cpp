@@ -88,6 +88,18 @@ TEST_F(ArmoryTest, TierFollowsTheDaysSinceTheFirstVisitWithThePricesItGives) {
          59500,
          2,
          10000},
+        {"damaged stored tier, just past the last",
+         {2026, 5, 10},
+         5,
+         {2026, 5, 10},
+         0,
+         85,
+         2,
+         8500,
+         3,
+         17000,
+         4,
+         30000},
         {"damaged stored tier",
          {2026, 5, 10},
          9,
@@ -232,17 +244,23 @@ TEST_F(ArmoryTest, FirstAidAndMagazinesAreCountedAndBoughtAgainAndAgain) {
         const char* what;
         DeviceDate today; // first visit on 10 May 2026
         int item, badgePercent, cost;
+        bool shieldAndArmourOwned; // bought once, they stop nothing else
     };
     const Case cases[] = {
-        {"first aid at tier 0", {2026, 5, 10}, 2, 85, 68000},
-        {"first aid at tier 3", {2026, 5, 13}, 2, 0, 80000},
-        {"magazine at tier 4", {2026, 5, 14}, 5, 85, 8500},
-        {"magazine at tier 1", {2026, 5, 11}, 5, 0, 10000},
+        {"first aid at tier 0", {2026, 5, 10}, 2, 85, 68000, false},
+        {"first aid at tier 3", {2026, 5, 13}, 2, 0, 80000, true},
+        {"magazine at tier 4", {2026, 5, 14}, 5, 85, 8500, true},
+        {"magazine at tier 1", {2026, 5, 11}, 5, 0, 10000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshGame();
         storeFirstVisit({2026, 5, 10}, 0);
+        if (c.shieldAndArmourOwned) {
+            eng::UserDefault::getInstance()->setInteger("DUNPAI_SUO", 1);
+            eng::UserDefault::getInstance()->setInteger("FANGDANYI_SUO", 1);
+            DUNPAI_SUO = FANGDANYI_SUO = 1;
+        }
         setDeviceDateOverride(c.today);
         g_GameMoney = 2 * c.cost - 1; // enough for one
         EqutLayer* layer = openPastIntroduction();

@@ -83,6 +83,17 @@ TEST_F(MenuLayerTest, EveryButtonLeadsWhereItShould) {
     }
 }
 
+// The second mode, unlocked by a won battle and stored, is known again once the menu opens.
+TEST_F(MenuLayerTest, OpeningReadsWhetherTheSecondModeIsUnlocked) {
+    for (const int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        eng::UserDefault::getInstance()->setInteger("NvWangMoShi", stored);
+        NvWangMoShi = 1 - stored;
+        ASSERT_NE(openMenu(), nullptr);
+        EXPECT_EQ(NvWangMoShi, stored);
+    }
+}
+
 TEST_F(MenuLayerTest, SettingsTwiceRestoresMusicLookAndSwitches) {
     GameSound::MusicPlay(0, true);
     MenuLayer* menu = openMenu();
@@ -151,7 +162,14 @@ TEST_F(MenuLayerTest, StreaksFlyInA170FrameCycleWhileTheMenuWorks) {
     EXPECT_EQ(streakStarts().back(), eng::Vec2(-66, 460));
     ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 0; }, 200));
     EXPECT_EQ(streakStarts().back(), eng::Vec2(-466, 400));
-    ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 50; }, 200));
+    int frames = 0;
+    ASSERT_TRUE(h_.runUntil(
+        [&] {
+            ++frames;
+            return menu->frameCounter() == 50;
+        },
+        200));
+    EXPECT_EQ(frames - 1, 50) << "the cycle is 170 frames long";
     EXPECT_EQ(streakStarts(), (std::vector<eng::Vec2>{{-466, 400}, {-266, 430}}))
         << "the cycle restarted; the first two streaks have flown and gone";
 
