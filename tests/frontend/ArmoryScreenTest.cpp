@@ -4,6 +4,7 @@
 #include "app/Global.h"
 #include "app/Singleton.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/frontend/ArmoryFixture.h"
 
 #include <array>
@@ -198,6 +199,18 @@ std::array<float, 3> grownWidths(const Bars& t) {
     return {t.a * 1.17f * 0.3846154f, t.b * 1.17f, t.c * 1.17f};
 }
 
+/// The child of the layer showing the sprite frame `name`, or null.
+const eng::Sprite* frameSprite(EqutLayer* layer, const std::string& name) {
+    const eng::SpriteFrame frame = eng::SpriteFrameCache::getInstance()->spriteFrameByName(name);
+    for (eng::Node* child : layer->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        if (sprite != nullptr && sprite->isFrameDisplayed(frame)) {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice) {
     EqutLayer* layer = openPastIntroduction();
     for (int n = 2; n <= 8; ++n) {
@@ -383,6 +396,26 @@ TEST_F(ArmoryTest, TenPiecesGiveTheSuperGunWithoutCoinsNineDoNot) {
         EXPECT_EQ(v.introShown, !complete);
         EXPECT_EQ(v.piecesShown, pieces);
         EXPECT_EQ(g_GameMoney, 1000);
+        // Piece k's icon stands in its slot, its gun part p(k) in its place on the silhouette.
+        constexpr eng::Vec2 kSlot[10] = {{570, 304}, {617, 304}, {664, 304}, {711, 304},
+                                         {758, 304}, {570, 167}, {617, 167}, {664, 167},
+                                         {711, 167}, {758, 167}};
+        constexpr int kPart[10] = {2, 4, 6, 7, 10, 1, 3, 5, 9, 8};
+        constexpr eng::Vec2 kPartPlace[10] = {{577, 215}, {607, 220}, {632, 226}, {673, 233},
+                                              {697, 242}, {709, 265}, {714, 251}, {728, 229},
+                                              {730, 245}, {758, 252}};
+        for (int k = 1; k <= 10; ++k) {
+            SCOPED_TRACE(testing::Message() << "piece " << k);
+            const eng::Sprite* icon = frameSprite(armory(), "sui" + std::to_string(k) + ".png");
+            const eng::Sprite* part =
+                frameSprite(armory(), "qiangsui" + std::to_string(kPart[k - 1]) + ".png");
+            ASSERT_NE(icon, nullptr);
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(icon->getPosition(), kSlot[k - 1]);
+            EXPECT_EQ(part->getPosition(), kPartPlace[kPart[k - 1] - 1]);
+            EXPECT_EQ(icon->isVisible(), k <= pieces);
+            EXPECT_EQ(part->isVisible(), k <= pieces);
+        }
     }
 }
 
