@@ -5,6 +5,8 @@
 #include "app/Singleton.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "frontend/JuQingLayer.h"
+#include "frontend/LevelLayer.h"
 #include "tests/frontend/ArmoryFixture.h"
 
 #include <array>
@@ -483,11 +485,38 @@ TEST_F(ArmoryTest, EarlyUnlockOfTheSuperGunThroughTheBoxIsKeptAfterAKill) {
     }
 }
 
+/// Whether the running scene is the story dialogue of its own.
+bool storyShown() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<JuQingLayer*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(ArmoryTest, StartButtonOpensTheFirstStoryOnceThenTheBattle) {
+    // Only the very first level has the opening story before it.
+    for (const auto& [scene, level] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "scene " << scene << " level " << level);
+        JuQing_type = 0;
+        openPastIntroduction();
+        g_GameLevel = scene;
+        g_GameSmlLevel = level;
+        tap(kStart);
+        step(2);
+        EXPECT_EQ(armory(), nullptr);
+        EXPECT_FALSE(storyShown()) << "the battle at once";
+        EXPECT_EQ(stored("CG_SAVE"), 0);
+    }
+    g_GameLevel = g_GameSmlLevel = 0;
+
     openPastIntroduction();
     tap(kStart);
     step(2);
     EXPECT_EQ(armory(), nullptr);
+    EXPECT_TRUE(storyShown());
     EXPECT_EQ(JuQing_type, 1);
     EXPECT_EQ(stored("CG_SAVE"), 1);
 
@@ -496,7 +525,17 @@ TEST_F(ArmoryTest, StartButtonOpensTheFirstStoryOnceThenTheBattle) {
     tap(kStart);
     step(2);
     EXPECT_EQ(armory(), nullptr);
-    EXPECT_EQ(JuQing_type, 0); // no story this time
+    EXPECT_FALSE(storyShown()) << "no story this time";
+}
+
+TEST_F(ArmoryTest, BackButtonLeadsToLevelSelect) {
+    openPastIntroduction();
+    tap(kBack);
+    step(2);
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->getChildren().empty());
+    EXPECT_NE(dynamic_cast<LevelLayer*>(scene->getChildren().front()), nullptr);
 }
 
 TEST_F(ArmoryTest, Tour) {
