@@ -64,6 +64,13 @@ void Renderer::endFrame() {
     }
 }
 
+void Renderer::skipFrame() {
+    if (!stale_ && device_) {
+        device_->clear({0, 0, 0, 0});
+    }
+    stale_ = true;
+}
+
 void Renderer::pushMatrix() {
     stack_.push_back(stack_.back());
 }

@@ -50,8 +50,10 @@ public:
     void requestFrame() { requested_ = true; }
     /// True when the coming frame is to be drawn.
     bool wantsFrame() const { return !onRequest_ || requested_ || capture_ != nullptr; }
-    /// Notes a frame stepped but not drawn: the target no longer shows the scene.
-    void skipFrame() { stale_ = true; }
+    /// Notes a frame stepped but not drawn: the target no longer shows the scene, and is
+    /// cleared to transparent black so that a reader who skips the director (which draws
+    /// such a frame first) sees nothing rather than an older frame.
+    void skipFrame();
     /// True when the target shows the last frame stepped (false after a skipped one).
     bool frameIsCurrent() const { return !stale_; }
 

@@ -38,6 +38,10 @@ protected:
                                    : std::string();
         });
         srand48(1234);
+        // A new installation: balances and counters another test of this process may have
+        // left (some at the largest value) are not carried into this one.
+        g_GameMoney = 0;
+        g_CJ_KillNpc = g_CJ_KillBoss = g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 0;
         GameOpenInit();
         g_nHelpID = 100; // no tutorial unless a level starts one
         CanvasIndex = 0;

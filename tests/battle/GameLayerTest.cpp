@@ -792,4 +792,33 @@ TEST_F(BattleTest, ASingleShotGunFiresOnlyWhenMoreThanTenFramesHaveCharged) {
     }
 }
 
+TEST_F(BattleTest, StoriesOpenTheirLevelsAndCloseTheirLevels) {
+    struct Case {
+        int scene, level;
+        int opening, closing; // JuQing_type; -1 none
+    };
+    const Case cases[] = {
+        {0, 0, -1, -1}, {0, 2, -1, 3},  {0, 3, 4, -1},  {0, 7, -1, 6},  {1, 0, 7, -1},
+        {1, 7, -1, 9},  {2, 0, 10, -1}, {2, 7, -1, 12}, {3, 0, 13, -1}, {3, 7, -1, 15},
+        {4, 0, 16, -1}, {4, 6, -1, -1}, {4, 7, -1, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.scene) + "-" + std::to_string(c.level));
+        const bool boss = c.level == 7 || (c.scene == 0 && c.level == 2);
+        JuQing_type = -1;
+        open(c.scene, c.level);
+        if (!boss) { // a boss level's entrance has its own story
+            EXPECT_EQ(JuQing_type, c.opening);
+            EXPECT_EQ(overlayShown(), c.opening >= 0);
+        }
+        closeOverlays();
+        JuQing_type = -1;
+        layer()->gameSuccess();
+        headless.step();
+        EXPECT_EQ(JuQing_type, c.closing);
+        EXPECT_EQ(CanvasIndex, c.closing >= 0 ? 20 : 50) << "a story, or the level-complete screen";
+        closeOverlays();
+    }
+}
+
 } // namespace

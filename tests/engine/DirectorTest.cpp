@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "tests/support/Headless.h"
@@ -145,6 +146,12 @@ TEST(DirectorTest, FramesDrawnOnRequestAreDrawnWhenTheirPixelsAreRead) {
     EXPECT_EQ(mark->draws, 2) << "the frame asked for, and only that one";
     h.frame();
     EXPECT_EQ(mark->draws, 3);
+
+    // Pixels read past the director after a skipped frame show no frame, not an older one.
+    h.step(1);
+    Image stale;
+    ASSERT_TRUE(Director::getInstance()->getRenderer()->device()->readPixels(stale));
+    EXPECT_EQ(stale.pixelAtDesign(400, 240).r, 0);
 
     // The loop ends after skipped frames: the frame it ended on stays on the target.
     h.step(5);

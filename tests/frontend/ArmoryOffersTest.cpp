@@ -49,6 +49,7 @@ TEST_F(ArmoryTest, TierFollowsTheDaysSinceTheFirstVisitWithThePricesItGives) {
         {"+2 days", {2026, 5, 10}, 1, {2026, 5, 12}, 2, 75, 3, 15000, 4, 22500, 2, 10000},
         {"+3 days", {2026, 5, 10}, 2, {2026, 5, 13}, 3, 80, 5, 32000, 6, 40000, 2, 10000},
         {"+4 days", {2026, 5, 10}, 3, {2026, 5, 14}, 4, 85, 7, 51000, 8, 59500, 2, 10000},
+        {"+28 days", {2026, 5, 1}, 0, {2026, 5, 29}, 4, 85, 7, 51000, 8, 59500, 2, 10000},
         {"+29 days", {2026, 5, 1}, 4, {2026, 5, 30}, 0, 85, 2, 8500, 3, 17000, 4, 30000},
         {"31st to the 1st", {2026, 5, 31}, 0, {2026, 6, 1}, 3, 80, 5, 32000, 6, 40000, 2, 10000},
         {"31 Dec to 1 Jan", {2026, 12, 31}, 0, {2027, 1, 1}, 2, 75, 3, 15000, 4, 22500, 2, 10000},
@@ -239,7 +240,7 @@ TEST_F(ArmoryTest, ShieldAndBodyArmourAreBoughtOnceAtTheirShownPrice) {
 
 // First aid and magazines (their buttons lie off the screen; reached through their call-backs)
 // are bought again and again: each buy at the price shown, each counted in the quantity label.
-TEST_F(ArmoryTest, FirstAidAndMagazinesAreCountedAndBoughtAgainAndAgain) {
+TEST_F(ArmoryTest, FirstAidAndMagazinesShowTheirCountAndTheirOfferPriceAndBuyOnASecondTap) {
     struct Case {
         const char* what;
         DeviceDate today; // first visit on 10 May 2026
@@ -333,6 +334,29 @@ TEST_F(ArmoryTest, ATapOnTheCarouselLeavesTheItemTab) {
     EXPECT_EQ(v.selectedGun, 2);
     EXPECT_TRUE(v.levelShown);
     EXPECT_EQ(v.gunBadgePercent, 85);
+}
+
+TEST_F(ArmoryTest, FirstAidAndMagazinesAreBoughtAgainAndAgainAndKeptAcrossARestart) {
+    storeFirstVisit({2026, 5, 10}, 0);
+    setDeviceDateOverride({2026, 5, 12}); // tier 2: neither is on offer
+    g_GameMoney = 100000;
+    openPastIntroduction();
+    chooseItem(5); // the magazine, 10000
+    for (int i = 1; i <= 2; ++i) {
+        tap(kBuy);
+        step();
+        EXPECT_EQ(ChaoJiDanJia, i);
+        EXPECT_EQ(g_GameMoney, 100000 - 10000 * i);
+    }
+    chooseItem(2); // first aid, 80000: five packs
+    const int32_t packs = g_GameHpPack;
+    tap(kBuy);
+    step();
+    EXPECT_EQ(g_GameHpPack, packs + 5);
+    EXPECT_EQ(g_GameMoney, 0);
+    killAndRestart();
+    EXPECT_EQ(stored("ChaoJiDanJia"), 2);
+    EXPECT_EQ(g_GameMoney, 0) << "the balance was stored with each buy";
 }
 
 } // namespace

@@ -384,6 +384,9 @@ TEST(LevelLayerTest, ALevelButtonChoosesTheLevelAndItsStoryAndOpensTheArmory) {
         {{{"g_GameSmlLevel1", 3}}, 1, 0, 1, 4},
         {{{"g_GameSmlLevel1", 3}}, 3, 0, 3, 1},
         {{{"game_level_count", 1}, {"g_GameSmlLevel2", 0}}, 0, 1, 0, 7},
+        {{{"game_level_count", 2}, {"g_GameSmlLevel3", 0}}, 0, 2, 0, 10},
+        {{{"game_level_count", 3}, {"g_GameSmlLevel4", 1}}, 0, 3, 0, 13},
+        {{{"game_level_count", 3}, {"g_GameSmlLevel4", 1}}, 1, 3, 1, 1},
         {{{"game_level_count", 4}, {"g_GameSmlLevel5", 2}}, 0, 4, 0, 16},
         {{{"game_level_count", 4}, {"g_GameSmlLevel5", 2}}, 2, 4, 2, 1},
     };

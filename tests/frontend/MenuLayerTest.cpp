@@ -162,16 +162,15 @@ TEST_F(MenuLayerTest, StreaksFlyInA170FrameCycleWhileTheMenuWorks) {
     EXPECT_EQ(streakStarts().back(), eng::Vec2(-66, 460));
     ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 0; }, 200));
     EXPECT_EQ(streakStarts().back(), eng::Vec2(-466, 400));
-    int frames = 0;
-    ASSERT_TRUE(h_.runUntil(
-        [&] {
-            ++frames;
-            return menu->frameCounter() == 50;
-        },
-        200));
-    EXPECT_EQ(frames - 1, 50) << "the cycle is 170 frames long";
+    ASSERT_TRUE(h_.runUntil([&] { return menu->frameCounter() == 50; }, 200));
     EXPECT_EQ(streakStarts(), (std::vector<eng::Vec2>{{-466, 400}, {-266, 430}}))
         << "the cycle restarted; the first two streaks have flown and gone";
+    int cycle = 0;
+    do {
+        h_.step();
+        ++cycle;
+    } while (menu->frameCounter() != 50 && cycle < 400);
+    EXPECT_EQ(cycle, 170);
 
     h_.step(15);
     saveShot(h_, "menu-streak");

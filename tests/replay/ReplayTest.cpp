@@ -204,8 +204,9 @@ TEST(ReplayProgramTest, AReplayRecordedAgainEndsInTheSameStateAndFrame) {
     EXPECT_EQ(again->date, journey.date);
     EXPECT_EQ(again->settings, "") << "a replay starts from the recorded settings only";
 
-    // Its recording, replayed: the same game state and the same last frame, pixel for pixel.
-    const ProgramRun second = runProgram("--headless --replay '" + (temp / "again.rec") +
+    // Its recording, replayed drawing every frame: the same game state and the same last frame,
+    // pixel for pixel (the first run drew only that frame).
+    const ProgramRun second = runProgram("--headless --draw-all --replay '" + (temp / "again.rec") +
                                              "' --screenshot '" + (temp / "second.png") + "'",
                                          temp);
     ASSERT_EQ(second.status, 0) << second.err;

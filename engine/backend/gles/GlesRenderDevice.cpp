@@ -4,30 +4,42 @@
 #include "engine/Log.h"
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesPrograms.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
-namespace eng {
+namespace eng::gles {
 
-/// A texture of the GLES device: a GL texture name of the device's context.
-struct DeviceTexture {
+/// A texture of the GLES device: a GL texture name of the device's context. Handed out as an
+/// opaque DeviceTexture pointer (eng::DeviceTexture is the other devices' type: two devices
+/// of one program cannot both define it).
+struct GlesTexture {
     GLuint name = 0;
     int w = 0, h = 0;
     size_t index = 0; // in the device's list
 };
 
-} // namespace eng
-
-namespace eng::gles {
-
 namespace {
+
+DeviceTexture* handle(GlesTexture* t) {
+    return reinterpret_cast<DeviceTexture*>(t);
+}
+
+GlesTexture* own(DeviceTexture* t) {
+    return reinterpret_cast<GlesTexture*>(t);
+}
+
+const GlesTexture* own(const DeviceTexture* t) {
+    return reinterpret_cast<const GlesTexture*>(t);
+}
 
 // The texture is named in log lines by its size (and file, when it has one).
 std::string describe(int w, int h, const std::string& path) {
@@ -68,6 +80,45 @@ bool hasExtension(const char* name) {
     return false;
 }
 
+// The first pixel centre at or right of x: the pixel span a quad edge at x starts (or ends)
+// on, by the same rule as triangles.
+float pixelEdge(float x) {
+    return std::ceil(x - 0.5f);
+}
+
+// Whether six indices are one of the renderer's two quad patterns over vertices b … b+3.
+bool isQuad(const int* i, int nv) {
+    int b = i[0];
+    return b >= 0 && b + 3 < nv && i[1] == b + 1 &&
+           ((i[2] == b + 2 && i[3] == b && i[4] == b + 2 && i[5] == b + 3) ||
+            (i[2] == b + 3 && i[3] == b + 1 && i[4] == b + 2 && i[5] == b + 3));
+}
+
+// Screen-aligned quads get their edges on pixel edges, as the software device draws them:
+// a picture at scale 1 then shows each texel once, sharp, wherever it sits (at a half-pixel
+// offset, sampling would otherwise fall between texels).
+void snapAlignedQuads(Vertex* v, int nv, const int* idx, int ni) {
+    for (int k = 0; k + 6 <= ni; k += 6) {
+        if (!isQuad(idx + k, nv)) {
+            continue;
+        }
+        Vertex* q = v + idx[k];
+        // Turned by a right angle, a corner lands a rounding error away from its neighbour's
+        // line.
+        auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        bool upright = same(q[0].x, q[3].x) && same(q[1].x, q[2].x) && same(q[0].y, q[1].y) &&
+                       same(q[2].y, q[3].y);
+        bool turned = same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[0].y, q[3].y) &&
+                      same(q[1].y, q[2].y);
+        if (upright || turned) {
+            for (int c = 0; c < 4; ++c) {
+                q[c].x = pixelEdge(q[c].x);
+                q[c].y = pixelEdge(q[c].y);
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<GlesRenderDevice> GlesRenderDevice::create(int width, int height) {
@@ -98,7 +149,19 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::create(int width, int height
         return nullptr;
     }
     device->uintIndices_ = hasExtension("GL_OES_element_index_uint");
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    device->maxTextureSize_ = maxSide > 0 ? maxSide : 64; // ES 2 promises at least 64
     device->resetState();
+    return device;
+}
+
+std::unique_ptr<GlesRenderDevice> GlesRenderDevice::createOffscreen(int width, int height) {
+    std::unique_ptr<EglContext> context = EglContext::create(width, height);
+    std::unique_ptr<GlesRenderDevice> device = context ? create(width, height) : nullptr;
+    if (device) {
+        device->ownContext_ = std::move(context);
+    }
     return device;
 }
 
@@ -119,6 +182,10 @@ GlesRenderDevice::~GlesRenderDevice() {
 void GlesRenderDevice::abandonContext() {
     abandoned_ = true;
     programs_->forget();
+}
+
+unsigned GlesRenderDevice::glName(const DeviceTexture* tex) {
+    return tex ? own(tex)->name : 0;
 }
 
 void GlesRenderDevice::setOutputSize(int width, int height) {
@@ -163,6 +230,10 @@ DeviceTexture* GlesRenderDevice::createTexture(const uint8_t* rgba, int w, int h
         return nullptr;
     }
     std::string what = describe(w, h, "");
+    if (w > maxTextureSize_ || h > maxTextureSize_) {
+        log("cannot make a %s: the context's largest is %d", what.c_str(), maxTextureSize_);
+        return nullptr;
+    }
     GLuint name = 0;
     glGenTextures(1, &name);
     if (!name) {
@@ -181,13 +252,13 @@ DeviceTexture* GlesRenderDevice::createTexture(const uint8_t* rgba, int w, int h
         boundTexture_ = 0;
         return nullptr;
     }
-    auto t = std::make_unique<DeviceTexture>();
+    auto t = std::make_unique<GlesTexture>();
     t->name = name;
     t->w = w;
     t->h = h;
     t->index = textures_.size();
     textures_.push_back(std::move(t));
-    return textures_.back().get();
+    return handle(textures_.back().get());
 }
 
 DeviceTexture* GlesRenderDevice::loadTexture(const std::string& path, int& w, int& h, bool linear) {
@@ -208,20 +279,23 @@ DeviceTexture* GlesRenderDevice::loadTexture(const std::string& path, int& w, in
     return t;
 }
 
-bool GlesRenderDevice::updateTexture(DeviceTexture* t, const uint8_t* rgba) {
+bool GlesRenderDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
+    GlesTexture* t = own(tex);
     glBindTexture(GL_TEXTURE_2D, t->name);
     boundTexture_ = t->name;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->w, t->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return checked("glTexSubImage2D", describe(t->w, t->h, ""));
 }
 
-void GlesRenderDevice::setTextureFilter(DeviceTexture* t, bool linear) {
+void GlesRenderDevice::setTextureFilter(DeviceTexture* tex, bool linear) {
+    GlesTexture* t = own(tex);
     glBindTexture(GL_TEXTURE_2D, t->name);
     boundTexture_ = t->name;
     applyFilter(linear);
 }
 
-void GlesRenderDevice::destroyTexture(DeviceTexture* t) {
+void GlesRenderDevice::destroyTexture(DeviceTexture* tex) {
+    GlesTexture* t = own(tex);
     size_t i = t->index;
     if (i >= textures_.size() || textures_[i].get() != t) {
         return;
@@ -268,8 +342,7 @@ void GlesRenderDevice::useBlend(BlendMode blend) {
     }
 }
 
-// The batch goes into the two buffers; they grow (and that allocation is checked) when a
-// batch does not fit.
+// The batch goes into the two buffers.
 bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, int ni) {
     const void* indices = idx;
     size_t indexBytes = sizeof(int) * static_cast<size_t>(ni);
@@ -285,6 +358,9 @@ bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, i
         indices = shortIndices_.data();
         indexBytes = sizeof(uint16_t) * static_cast<size_t>(ni);
     }
+    snapped_.assign(v, v + nv);
+    snapAlignedQuads(snapped_.data(), nv, idx, ni);
+    v = snapped_.data();
     size_t vertexBytes = sizeof(Vertex) * static_cast<size_t>(nv);
     struct {
         GLenum target;
@@ -295,25 +371,25 @@ bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, i
     } uploads[] = {{GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes, v, "vertex buffer"},
                    {GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indexBytes, indices, "index buffer"}};
     for (auto& u : uploads) {
+        // Fresh storage for every batch: overwriting a buffer that a draw still reads would
+        // make GL wait for that draw. Only a size never asked before can fail for memory.
+        glBufferData(u.target, static_cast<GLsizeiptr>(u.bytes), u.data, GL_STREAM_DRAW);
         if (u.bytes > u.capacity) {
-            size_t grown = std::max(u.bytes, 2 * u.capacity);
-            glBufferData(u.target, static_cast<GLsizeiptr>(grown), nullptr, GL_STREAM_DRAW);
-            if (!checked("glBufferData", std::to_string(grown) + " bytes of the " + u.what)) {
-                u.capacity = 0;
+            if (!checked("glBufferData", std::to_string(u.bytes) + " bytes of the " + u.what)) {
                 return false;
             }
-            u.capacity = grown;
+            u.capacity = u.bytes;
         }
-        glBufferSubData(u.target, 0, static_cast<GLsizeiptr>(u.bytes), u.data);
     }
     return true;
 }
 
-void GlesRenderDevice::drawGeometry(DeviceTexture* t, const Vertex* v, int nv, const int* idx,
+void GlesRenderDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, const int* idx,
                                     int ni, BlendMode blend) {
     if (nv <= 0 || ni <= 0 || !uploadGeometry(v, nv, idx, ni)) {
         return;
     }
+    GlesTexture* t = own(tex);
     int program = t ? GlesPrograms::Textured : GlesPrograms::Colored;
     if (program_ != program) {
         programs_->use(static_cast<GlesPrograms::Kind>(program), width_, height_);
@@ -340,6 +416,9 @@ void GlesRenderDevice::present() {
         logOnce("gles:draw", "GL error 0x%x while drawing a frame (glDrawElements)", error);
         while (glGetError() != GL_NO_ERROR) {
         }
+    }
+    if (presenter_) {
+        presenter_();
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include "engine/backend/RenderDevice.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace eng::gles {
 
+class EglContext;
 class GlesPrograms;
+struct GlesTexture;
 
 /// The OpenGL ES 2.0 render device. It draws into the framebuffer of the GL context that is
 /// current on the calling thread when it is made (a phone host's, an SDL-made one in a
@@ -24,11 +27,19 @@ public:
     /// size); null and one log line when no context is current, a shader does not compile or
     /// the context lacks what the device needs.
     static std::unique_ptr<GlesRenderDevice> create(int width, int height);
+    /// A device on a width x height EGL pbuffer context of its own (EglContext), made current
+    /// on this thread; the context goes with the device (headless runs). Null and a log line.
+    static std::unique_ptr<GlesRenderDevice> createOffscreen(int width, int height);
     /// Frees the GL objects it made (unless the context was abandoned).
     ~GlesRenderDevice() override;
 
     /// The surface's new size in pixels (a phone's surfaceChanged, a window resized).
     void setOutputSize(int width, int height);
+    /// Installs what present() calls once the frame is handed to GL (a window swaps its
+    /// buffers); empty by default (the host swaps).
+    void setPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
+    /// The GL name of a texture of this device (benchmarks replaying its geometry in raw GL).
+    static unsigned glName(const DeviceTexture* tex);
 
     DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override;
     DeviceTexture* loadTexture(const std::string& path, int& w, int& h, bool linear) override;
@@ -42,6 +53,8 @@ public:
     int outputWidth() const override { return width_; }
     int outputHeight() const override { return height_; }
     bool readPixels(Image& out) override;
+    /// GL_MAX_TEXTURE_SIZE of the context.
+    int maxTextureSize() const override { return maxTextureSize_; }
     bool canLoseContext() const override { return true; }
     void abandonContext() override;
 
@@ -51,16 +64,20 @@ private:
     void useBlend(BlendMode blend);
     bool uploadGeometry(const Vertex* v, int nv, const int* idx, int ni);
 
+    std::unique_ptr<EglContext> ownContext_; // offscreen only; goes after every GL object
     int width_;
     int height_;
     std::unique_ptr<GlesPrograms> programs_;
-    std::vector<std::unique_ptr<DeviceTexture>> textures_; // every live texture of this device
+    std::function<void()> presenter_;
+    std::vector<std::unique_ptr<GlesTexture>> textures_; // every live texture of this device
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0; // bytes
-    size_t indexCapacity_ = 0;  // bytes
+    size_t vertexCapacity_ = 0; // the largest batch so far, bytes
+    size_t indexCapacity_ = 0;  // the same for indices
     bool uintIndices_ = false;  // GL_OES_element_index_uint
+    int maxTextureSize_ = 0;
     std::vector<uint16_t> shortIndices_;
+    std::vector<Vertex> snapped_; // the batch with its screen-aligned quads on pixel edges
     // State as last set (re-set at every clear: the host may have drawn in between).
     int program_ = -1;
     unsigned boundTexture_ = 0;
