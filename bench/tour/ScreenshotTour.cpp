@@ -3,10 +3,11 @@
 // of them ("contact-sheet.png"). Each group of pictures starts from a fresh game and data
 // folder, with a fixed device date.
 //
-//   bulwark_screenshot_tour [--renderer software|gles] [OUT_DIR]
+//   bulwark_screenshot_tour [--renderer software|gles|sdl] [OUT_DIR]
 //
-// --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window;
-// bulwark_tour_compare then measures how its pictures differ from the software device's.
+// --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window,
+// --renderer sdl with SDL's software renderer (the device headless runs had before);
+// bulwark_tour_compare then measures how their pictures differ from the software device's.
 
 #include "app/AppDelegate.h"
 #include "app/CToastLayer.h"
@@ -29,6 +30,7 @@
 #include "engine/UserDefault.h"
 #include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/EffectCases.h"
@@ -356,7 +358,8 @@ bool makeFolder(const std::string& dir) {
     return !ec;
 }
 
-int runTour(const std::string& out, bool gles) {
+int runTour(const std::string& out, const std::string& renderer) {
+    const bool gles = renderer == "gles";
     if (!makeFolder(out)) {
         return 1;
     }
@@ -370,6 +373,8 @@ int runTour(const std::string& out, bool gles) {
         g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
             return eng::gles::GlesRenderDevice::create(w, h);
         };
+    } else if (renderer == "sdl") {
+        g_makeDevice = [](int w, int h) { return eng::sdl::createOffscreenDevice(w, h); };
     }
     Tour tour(out);
     frontEnd(tour);
@@ -388,22 +393,21 @@ int runTour(const std::string& out, bool gles) {
 
 int main(int argc, char** argv) {
     std::string out = "screenshot-tour";
-    bool gles = false;
+    std::string renderer = "software";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
-            std::string r = argv[++i];
-            if (r != "gles" && r != "software") {
-                std::fprintf(stderr, "tour: --renderer takes software or gles, not %s\n",
-                             r.c_str());
+            renderer = argv[++i];
+            if (renderer != "gles" && renderer != "software" && renderer != "sdl") {
+                std::fprintf(stderr, "tour: --renderer takes software, gles or sdl, not %s\n",
+                             renderer.c_str());
                 return 2;
             }
-            gles = r == "gles";
         } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: %s [--renderer software|gles] [OUT_DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--renderer software|gles|sdl] [OUT_DIR]\n", argv[0]);
             return 2;
         } else {
             out = argv[i];
         }
     }
-    return runTour(out, gles);
+    return runTour(out, renderer);
 }
