@@ -75,6 +75,38 @@ TEST_F(ArmoryTest, UpgradesFollowThePriceRowAndStopAtLevelTen) {
     EXPECT_FALSE(layer->view().upgradeShown);
 }
 
+TEST_F(ArmoryTest, EachGunsUpgradesCostItsOwnPriceRow) {
+    struct Case {
+        int gun;
+        int prices[9];
+    };
+    const Case cases[] = {
+        {4, {250, 400, 650, 1050, 1700, 2750, 4450, 7200, 11650}},
+        {8, {450, 800, 1250, 2050, 3300, 5350, 8650, 14000, 22650}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gun);
+        freshGame();
+        Game_Qiang_Type_Level[c.gun - 1].locked = 0;
+        Game_Qiang_Type_Level[c.gun - 1].level = 1;
+        g_GameMoney = 1000000;
+        EqutLayer* layer = openPastIntroduction();
+        selectGun(c.gun);
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_TRUE(layer->view().upgradeShown);
+            EXPECT_EQ(layer->view().price, c.prices[i]) << "upgrade to level " << i + 2;
+            tap(kUpgrade);
+            step();
+        }
+        EXPECT_EQ(Game_Qiang_Type_Level[c.gun - 1].level, 10);
+        int spent = 0;
+        for (int price : c.prices) {
+            spent += price;
+        }
+        EXPECT_EQ(g_GameMoney, 1000000 - spent);
+    }
+}
+
 TEST_F(ArmoryTest, AnUpgradeWithoutTheCoinsChangesNothing) {
     g_GameMoney = 49;
     EqutLayer* layer = openPastIntroduction();
