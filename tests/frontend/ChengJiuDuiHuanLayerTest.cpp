@@ -100,6 +100,9 @@ TEST_F(ChengJiuTest, ConditionsFollowTheGameState) {
          {12}},
         {"gun 3 only at level 10", [&] { gunsAtTen({3}); }, {}},
         {"gun 1 only at level 10", [&] { gunsAtTen({1}); }, {}},
+        {"guns 1 and 2 at level 9",
+         [] { Game_Qiang_Type_Level[0].level = Game_Qiang_Type_Level[1].level = 9; },
+         {}},
         {"guns 5 to 7 only at level 10",
          [&] {
              gunsAtTen({5, 6, 7});
@@ -188,6 +191,20 @@ TEST_F(ChengJiuTest, ClaimPaysOnceAndStaysDisabledAfterARestart) {
     EXPECT_TRUE(pulsing(screen).empty());
     h_.tap(claimButtonAt(1));
     EXPECT_EQ(g_GameMoney, 1100);
+}
+
+TEST_F(ChengJiuTest, EachAchievementPaysItsOwnReward) {
+    const int32_t rewards[Screen::kCount] = {100,  200,   300,   500,   1000,  2000,  2500, 3000,
+                                             5000, 10000, 10000, 10000, 20000, 5000,  1000, 2000,
+                                             1000, 5000,  20000, 10000, 20000, 30000, 40000};
+    Screen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    for (int k = 1; k <= Screen::kCount; ++k) {
+        const int32_t money = g_GameMoney;
+        screen->OnLingJiang(k);
+        EXPECT_EQ(g_GameMoney - money, rewards[k - 1]) << "achievement " << k;
+        EXPECT_EQ(storedAfterRestart("g_GameMoney"), g_GameMoney) << "stored with the claim";
+    }
 }
 
 TEST_F(ChengJiuTest, ClaimPopUpShowsTheRewardThenGoes) {
