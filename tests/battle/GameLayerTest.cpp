@@ -821,4 +821,28 @@ TEST_F(BattleTest, StoriesOpenTheirLevelsAndCloseTheirLevels) {
     }
 }
 
+TEST_F(BattleTest, ATargetLevelIsWonInTheFrameItsLastTargetFalls) {
+    open(0, 5);
+    g_GameNpcTem = 1;
+    headless.step(3);
+    EXPECT_EQ(CanvasIndex, 20) << "one target left";
+    g_GameNpcTem = 0;
+    headless.step();
+    EXPECT_EQ(CanvasIndex, 50);
+    EXPECT_TRUE(layer()->isBattleEnded());
+}
+
+TEST_F(BattleTest, ATutorialPageOpensExactlyItsDelayAfterTheRequest) {
+    open(0, 1);
+    layer()->helpPending = 0;
+    layer()->InCreatHelp(6, 7);
+    headless.step(6);
+    EXPECT_FALSE(overlayShown()) << "six frames";
+    EXPECT_TRUE(layer()->helpPending);
+    headless.step();
+    EXPECT_TRUE(overlayShown()) << "the seventh";
+    EXPECT_FALSE(layer()->helpPending);
+    EXPECT_EQ(g_nHelpID, 6);
+}
+
 } // namespace
