@@ -845,4 +845,22 @@ TEST_F(BattleTest, ATutorialPageOpensExactlyItsDelayAfterTheRequest) {
     EXPECT_EQ(g_nHelpID, 6);
 }
 
+TEST_F(BattleTest, WithNoGrenadeLeftATapThrowsNothingAndTheGunComesBack) {
+    open(1, 1);
+    headless.step();
+    layer()->savedGun = 0;
+    layer()->currentGun = kGrenadeGun;
+    GameLeiFire = 1;
+    g_GameLeiPack = 0;
+    layer()->setTouchDown({500, 300});
+    EXPECT_EQ(g_GameLeiPack, 0);
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        EXPECT_NE(e->kind, 300) << "no grenade thrown";
+    }
+    layer()->firing = 0;
+    headless.step();
+    EXPECT_EQ(GameLeiFire, 0) << "disarmed";
+    EXPECT_EQ(layer()->currentGun, 0) << "the saved gun is back";
+}
+
 } // namespace
