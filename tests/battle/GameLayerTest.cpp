@@ -863,4 +863,37 @@ TEST_F(BattleTest, WithNoGrenadeLeftATapThrowsNothingAndTheGunComesBack) {
     EXPECT_EQ(layer()->currentGun, 0) << "the saved gun is back";
 }
 
+TEST_F(BattleTest, ASingleShotGunShowsItsIdleActionAgainFourFramesAfterTheShot) {
+    open(1, 1);
+    headless.step(12);
+    layer()->currentGun = 1;
+    headless.touchDown({250, 460}); // gun 1 fires on the next frame: action 3
+    headless.step();
+    ASSERT_EQ(layer()->loadedRounds[1], layer()->getDanJiaSum(1) - 1);
+    EXPECT_EQ(layer()->weapon->sprite->GetActionIndex(), 3);
+    headless.step(2);
+    EXPECT_EQ(layer()->weapon->sprite->GetActionIndex(), 3) << "still firing";
+    headless.step();
+    EXPECT_EQ(layer()->weapon->sprite->GetActionIndex(), 2) << "idle while the finger stays";
+    headless.touchUp({250, 460});
+}
+
+TEST_F(BattleTest, TheBackKeyDoesNothingInTheBattleOnceItHasEnded) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        open(1, 1);
+        headless.step();
+        if (won) {
+            layer()->gameSuccess();
+        } else {
+            layer()->gameOver();
+        }
+        headless.step();
+        ASSERT_EQ(CanvasIndex, won ? 50 : 60);
+        headless.key(bulwark::test::Key::Back);
+        EXPECT_EQ(Singleton<Global>::instance()->pauseLayer, nullptr) << "no pause screen";
+        EXPECT_EQ(CanvasIndex, won ? 50 : 60);
+    }
+}
+
 } // namespace
