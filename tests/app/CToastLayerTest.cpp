@@ -2,8 +2,13 @@
 
 #include "app/CToastLayer.h"
 #include "app/GameData.h"
+#include "app/Global.h"
+#include "app/Singleton.h"
 #include "app/UiTables.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Headless.h"
 
@@ -188,6 +193,32 @@ TEST_F(CToastLayerTest, APurchaseIsStoredWithItsPayment) {
         EXPECT_EQ(stored(c.key), 1);
         EXPECT_EQ(stored("g_GameMoney"), c.money % 10) << "the price is paid in the store too";
     }
+}
+
+TEST_F(CToastLayerTest, NoLeavesTheBattleStoppedUnderAGunPromptAndResumesItAfterTheShield) {
+    struct Battle : eng::Layer {
+        void update(float) override {}
+    };
+    eng::Ref<Battle> battle(new Battle());
+    battle->autorelease();
+    battle->init();
+    battle->scheduleUpdate();
+    scene->addChild(battle.get());
+    Singleton<Global>::instance()->gameLayer = battle.get();
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    struct Case {
+        int toastId;
+        bool resumed;
+    };
+    for (const Case& c : {Case{4, false}, Case{kShieldToast, true}}) {
+        SCOPED_TRACE(c.toastId);
+        pauseGameLayer();
+        open(c.toastId, 0);
+        h.tap(kNo);
+        EXPECT_EQ(box(), nullptr);
+        EXPECT_EQ(scheduler->isTargetPaused(battle.get()), !c.resumed);
+    }
+    Singleton<Global>::instance()->gameLayer = nullptr;
 }
 
 } // namespace

@@ -64,7 +64,11 @@ protected:
 };
 
 TEST_F(GameDataTest, FirstRunStoresTheStartValues) {
+    g_GameTimeGet = 77; // the gift countdown of an earlier run
+    g_GameTimeSum = 3;
     GameOpenInit();
+    EXPECT_EQ(g_GameTimeGet, 0) << "the first gift is ready at once";
+    EXPECT_EQ(g_GameTimeSum, 0) << "and is the first of the table";
     eng::UserDefault* s = store();
     EXPECT_TRUE(s->getBool("box2d"));
     EXPECT_EQ(s->getInteger("g_GameMoney", -1), 1000);

@@ -896,4 +896,31 @@ TEST_F(BattleTest, TheBackKeyDoesNothingInTheBattleOnceItHasEnded) {
     }
 }
 
+TEST_F(BattleTest, APeriodicSpawnNeedsASoldierStillToSendAndWithFiveAliveAsksForTheGrenadePage) {
+    open(0, 1); // the level whose tutorial has the grenade page
+    layer()->helpPending = 0;
+    GameSumNpc = 0;
+    const int alive = GameSceneNpc;
+    layer()->createLevelEnem();
+    EXPECT_EQ(GameSceneNpc, alive) << "nothing left to send";
+    EXPECT_EQ(GameSumNpc, 0);
+    struct Case {
+        int aliveBefore;
+        bool asks;
+    };
+    for (const Case& c : {Case{3, false}, Case{4, true}}) {
+        SCOPED_TRACE("alive " + std::to_string(c.aliveBefore));
+        layer()->helpPending = 0;
+        g_nHelpID = 1;
+        GameSceneNpc = c.aliveBefore;
+        GameSumNpc = 3;
+        layer()->createLevelEnem();
+        EXPECT_EQ(GameSceneNpc, c.aliveBefore + 1);
+        EXPECT_EQ(GameSumNpc, 2);
+        EXPECT_EQ(layer()->helpPending != 0, c.asks) << "more than four alive";
+        EXPECT_EQ(g_nHelpID, c.asks ? 2 : 1);
+    }
+    GameSceneNpc = alive + 2;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/Layer.h"
 #include "engine/PropertyList.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
@@ -207,6 +208,40 @@ TEST_F(StoryTest, ClosingEpisodeShowsTheLevelCompleteScreenOverTheFrozenBattle) 
     headless_.step(2);
     EXPECT_EQ(battle->getChildrenCount(), before); // story gone, level complete added
     EXPECT_EQ(dynamic_cast<JuQingLayer*>(battle->getChildren().back()), nullptr);
+}
+
+TEST_F(StoryTest, EachInBattleEpisodeShowsItsLinesThenResumesOrCompletesTheLevel) {
+    // Last line of episodes 1 … 18; an episode starts one line after the previous one ends.
+    const int last[18] = {11, 15, 25, 30, 34, 41, 46, 50, 54, 57, 60, 66, 70, 73, 77, 81, 84, 88};
+    for (int episode = 2; episode <= 18; ++episode) {
+        SCOPED_TRACE("episode " + std::to_string(episode));
+        const bool closesTheLevel = episode % 3 == 0; // 3, 6, … 18 close a level
+        eng::Scene* battle = eng::Scene::create();
+        FakeBattle* layer = FakeBattle::create();
+        battle->addChild(layer);
+        headless_.run(battle);
+        Singleton<Global>::instance()->gameScene = battle;
+        Singleton<Global>::instance()->gameLayer = layer;
+        CanvasIndex = 20;
+        pauseGameLayer();
+        JuQing_type = episode;
+        eng::Ref<JuQingLayer> story(JuQingLayer::create());
+        battle->addChild(story.get());
+        headless_.step();
+        EXPECT_EQ(story->lineIndex(), last[episode - 2] + 1);
+        for (int line = last[episode - 2] + 1; line < last[episode - 1]; ++line) {
+            headless_.tap(400, 240);
+        }
+        EXPECT_EQ(story->lineIndex(), last[episode - 1]);
+        EXPECT_EQ(story->getParent(), battle) << "still on its last line";
+        headless_.tap(400, 240);
+        headless_.step(2);
+        EXPECT_EQ(story->getParent(), nullptr);
+        EXPECT_EQ(CanvasIndex, closesTheLevel ? 50 : 20);
+        EXPECT_EQ(eng::Director::getInstance()->getScheduler()->isTargetPaused(layer),
+                  closesTheLevel)
+            << (closesTheLevel ? "frozen under the level-complete screen" : "resumed");
+    }
 }
 
 TEST_F(StoryTest, BackKeyGoesToTheHostOnlyFromTheStoryScreenOfItsOwn) {
