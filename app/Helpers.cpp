@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
+#include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/actions/Animate.h"
@@ -25,6 +26,11 @@ void addSaturating(int32_t& value, int64_t amount) {
         sum = amount > 0 ? INT64_MAX : INT64_MIN;
     }
     value = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+eng::SpriteBatchNode* createBatchOrEmpty(const char* imageFile, unsigned capacity) {
+    eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(imageFile, capacity);
+    return batch != nullptr ? batch : eng::SpriteBatchNode::createWithTexture(nullptr, capacity);
 }
 
 float getRandFloatFrom(int32_t bits, float low, float high) {

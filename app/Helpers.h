@@ -7,6 +7,7 @@
 
 namespace eng {
 class Node;
+class SpriteBatchNode;
 class SpriteFrameCache;
 } // namespace eng
 
@@ -23,6 +24,11 @@ float getRandFloatFrom(int32_t bits, float low, float high);
 /// stopping at the ends of int32 instead of wrapping: a stored value can be anything the
 /// settings file held, and a wrapped balance would be stored negative.
 void addSaturating(int32_t& value, int64_t amount);
+
+/// A sprite batch (autoreleased) of the picture `imageFile`; when the picture is missing or
+/// unreadable (logged once by the texture cache), an empty batch without a texture, so that
+/// what a screen adds to it still has a parent and the screen goes on without the picture.
+eng::SpriteBatchNode* createBatchOrEmpty(const char* imageFile, unsigned capacity = 29);
 
 /// Runs on `node` (a sprite) a frame animation repeated forever: the frames of `cache` named
 /// by `nameFormat` formatted with i twice (for formats that use it twice), for i = first …

@@ -181,7 +181,7 @@ void Enemy::addBossBar() {
     eng::Sprite* frame = frameSprite("boss_hp_down.png");
     frame->setAnchorPoint(eng::Vec2(0, 0));
     frame->setPosition(500, 400);
-    bossBarBatch = eng::SpriteBatchNode::create("boss_hp_up.png");
+    bossBarBatch = createBatchOrEmpty("boss_hp_up.png");
     frame->addChild(bossBarBatch);
     bossBarFill =
         bossBarBatch->getTexture() != nullptr
@@ -198,7 +198,7 @@ void Enemy::addBossBar() {
 }
 
 void Enemy::addSoldierBar() {
-    barBatch = eng::SpriteBatchNode::create("npc_hpp_top.png");
+    barBatch = createBatchOrEmpty("npc_hpp_top.png");
     addChild(barBatch);
     if (sprite == nullptr) {
         return;

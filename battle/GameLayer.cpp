@@ -161,7 +161,7 @@ bool GameLayer::init() {
         addChild(background);
     }
 
-    effectBatch = eng::SpriteBatchNode::create("gameTxList.png", 200);
+    effectBatch = createBatchOrEmpty("gameTxList.png", 200);
     addChild(effectBatch, 1000);
 
     weapon = Enemy::createEnemy(200, eng::Vec2(400, 100), 1.0f, 0);

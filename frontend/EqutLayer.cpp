@@ -411,9 +411,11 @@ void EqutLayer::createArrowsAndBalance() {
     cache->addSpriteFramesWithFile(kCoinAtlas);
     addFrame(this, "jinbi0.png", kCoinIcon);
     balanceLabel_ = eng::LabelAtlas::create("0", kPriceDigits, 11, 16, '0');
-    balanceLabel_->setPosition(kBalance);
-    addChild(balanceLabel_);
-    refreshBalance();
+    if (balanceLabel_ != nullptr) { // without its digits (logged) the balance is not shown
+        balanceLabel_->setPosition(kBalance);
+        addChild(balanceLabel_);
+        refreshBalance();
+    }
 }
 
 void EqutLayer::createIntroduction() {
@@ -975,7 +977,7 @@ void EqutLayer::update(float dt) {
 void EqutLayer::refreshBalance() {
     char text[16];
     std::snprintf(text, sizeof text, "%2d", g_GameMoney);
-    if (balanceLabel_->getString() != text) {
+    if (balanceLabel_ != nullptr && balanceLabel_->getString() != text) {
         balanceLabel_->setString(text);
     }
 }
@@ -1282,7 +1284,7 @@ EqutLayer::View EqutLayer::view() const {
     for (const eng::Sprite* icon : pieceIcons_) {
         v.piecesShown += isShown(icon) ? 1 : 0;
     }
-    v.balance = std::atoi(balanceLabel_->getString().c_str());
+    v.balance = balanceLabel_ != nullptr ? std::atoi(balanceLabel_->getString().c_str()) : -1;
     return v;
 }
 

@@ -45,7 +45,7 @@ public:
         bool unlockShown = false; ///< the super gun's early-unlock button
         bool introShown = false;  ///< the super-gun introduction
         int piecesShown = 0;      ///< super-gun pieces shown as collected
-        int balance = 0;          ///< the balance label's number
+        int balance = 0;          ///< the balance label's number (-1 without the label)
     };
 
     /// Prefer create(); public so that createAutoreleased<T>() can build it.

@@ -1,17 +1,22 @@
 // Two figures of the battle, printed in one run:
 //  1. A heavy late-game frame — 40 soldiers walking and firing, 150 effects, smoke, the HUD —
-//     drawn offscreen: ms per engine frame (update + draw) against a raw loop that replays the
-//     same frame's recorded geometry batches straight to the device (which hands each one to
-//     SDL_RenderGeometry unchanged). Target: engine within 2x of raw. With --renderer gles
-//     the frame is drawn by the OpenGL ES 2 device on an EGL context without a window, against
+//     drawn offscreen on the software device: ms per engine frame (update + draw) against a raw
+//     loop that replays the same frame's recorded geometry batches straight to the device
+//     (target: engine within 2x of raw); the same replay on SDL's software renderer, the device
+//     headless runs had before (target: software <= 0.35x SDL); and a plain blend loop writing
+//     as many pixels as the frame writes (target: software replay <= 2x the loop). With --renderer
+//     gles the frame is drawn by the OpenGL ES 2 device on an EGL context without a window, against
 //     the same geometry replayed by plain GL ES 2 calls (each frame waited for with glFinish on
-//     both sides). Target: engine within 1.3x of raw.
+//     both sides). Target: engine within 1.3x of raw. With --window the frames go to a real
+//     window (the GLES device in an SDL-made GL ES 2 context, or the software device) as fast
+//     as they come: frames per second of a battle and of the heavy frame.
 //  2. A whole level (2-2: scene 1, level 1) played headless by a bot that taps the soldiers' weak
 //     spots: simulated seconds per wall second, drawing every frame and, as a headless run
 //     does, drawing none that nobody looks at. Target for the latter: at least 200x real time.
 //
-// Usage: bench_battle [--renderer gles] [CONTENT_DIR] (default: the build's content folder). With
-// BULWARK_BENCH_SEED=N in the environment only the level is played, with random seed N.
+// Usage: bench_battle [--renderer gles|software] [--window] [CONTENT_DIR] (default: the build's
+// content folder). With BULWARK_BENCH_SEED=N in the environment only the level is played, with
+// random seed N.
 
 #include "app/GameData.h"
 #include "app/Global.h"
@@ -21,6 +26,7 @@
 #include "battle/Enemy.h"
 #include "battle/GameLayer.h"
 #include "bench/battle/RawGlesReplay.h"
+#include "bench/engine/BenchKit.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -31,9 +37,10 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/backend/RenderDevice.h"
-#include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
+#include "engine/backend/soft/TriangleSpans.h"
 #include "io/GE_Path.h"
 #include "io/GE_Time.h"
 #include "spx/SPX_Sprite.h"
@@ -45,6 +52,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,22 +70,47 @@ struct Batch {
 };
 
 /// A device that forwards to the offscreen device and, while recording, keeps every batch.
+/// With a second device (SDL's software renderer), every texture is made there too, so that a
+/// recorded frame can be replayed there.
 class RecordingDevice : public eng::RenderDevice {
 public:
-    explicit RecordingDevice(std::unique_ptr<eng::RenderDevice> inner) : inner_(std::move(inner)) {}
+    RecordingDevice(std::unique_ptr<eng::RenderDevice> inner,
+                    std::unique_ptr<eng::RenderDevice> shadow)
+        : inner_(std::move(inner)), shadow_(std::move(shadow)) {}
     eng::DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override {
-        return inner_->createTexture(rgba, w, h, linear);
+        eng::DeviceTexture* t = inner_->createTexture(rgba, w, h, linear);
+        if (t && shadow_) {
+            shadows_[t] = shadow_->createTexture(rgba, w, h, linear);
+        }
+        return t;
     }
     eng::DeviceTexture* loadTexture(const std::string& path, int& w, int& h, bool linear) override {
-        return inner_->loadTexture(path, w, h, linear);
+        eng::DeviceTexture* t = inner_->loadTexture(path, w, h, linear);
+        if (t && shadow_) {
+            int sw = 0, sh = 0;
+            shadows_[t] = shadow_->loadTexture(path, sw, sh, linear);
+        }
+        return t;
     }
     bool updateTexture(eng::DeviceTexture* tex, const uint8_t* rgba) override {
+        if (shadow_) {
+            shadow_->updateTexture(shadows_[tex], rgba);
+        }
         return inner_->updateTexture(tex, rgba);
     }
     void setTextureFilter(eng::DeviceTexture* tex, bool linear) override {
+        if (shadow_) {
+            shadow_->setTextureFilter(shadows_[tex], linear);
+        }
         inner_->setTextureFilter(tex, linear);
     }
-    void destroyTexture(eng::DeviceTexture* tex) override { inner_->destroyTexture(tex); }
+    void destroyTexture(eng::DeviceTexture* tex) override {
+        if (auto it = shadows_.find(tex); it != shadows_.end()) {
+            shadow_->destroyTexture(it->second);
+            shadows_.erase(it);
+        }
+        inner_->destroyTexture(tex);
+    }
     void clear(eng::Color4B c) override { inner_->clear(c); }
     void drawGeometry(eng::DeviceTexture* tex, const eng::Vertex* v, int nv, const int* idx, int ni,
                       eng::BlendMode blend) override {
@@ -93,21 +126,20 @@ public:
     bool readPixels(eng::Image& out) override { return inner_->readPixels(out); }
 
     eng::RenderDevice* inner() const { return inner_.get(); }
+    eng::RenderDevice* shadow() const { return shadow_.get(); }
+    /// The shadow device's copy of a texture of the inner one.
+    eng::DeviceTexture* shadowOf(eng::DeviceTexture* t) const {
+        auto it = shadows_.find(t);
+        return it == shadows_.end() ? nullptr : it->second;
+    }
     bool recording = false;
     std::vector<Batch> frame;
 
 private:
     std::unique_ptr<eng::RenderDevice> inner_;
+    std::unique_ptr<eng::RenderDevice> shadow_;
+    std::map<eng::DeviceTexture*, eng::DeviceTexture*> shadows_;
 };
-
-uint32_t engineTime() {
-    return eng::Clock::wallMillis();
-}
-
-std::string enginePath(const char* name) {
-    return name != nullptr ? eng::FileUtils::getInstance()->fullPathForFilename(name)
-                           : std::string();
-}
 
 // Runs frame() for at least a second (after a warm-up); answers ms per frame.
 template <class F> double msPerFrame(F&& frame) {
@@ -123,6 +155,47 @@ template <class F> double msPerFrame(F&& frame) {
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
     return 1000.0 * elapsed / frames;
+}
+
+// Pixels the frame's triangles cover on an 800 x 480 target (each time one is drawn).
+double pixelsWritten(const std::vector<Batch>& frame) {
+    double pixels = 0;
+    for (const Batch& b : frame) {
+        for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
+            float x[3], y[3];
+            for (int k = 0; k < 3; ++k) {
+                const eng::Vertex& p = b.vertices[static_cast<size_t>(b.indices[i + k])];
+                x[k] = p.x;
+                y[k] = p.y;
+            }
+            eng::soft::forEachSpan(x, y, 800, 480, [&](int, int a, int e) { pixels += e - a; });
+        }
+    }
+    return pixels;
+}
+
+// Ms per replay of a recorded frame on a device, each texture taken through `texture`.
+template <class Texture>
+double replayMs(eng::RenderDevice* device, const std::vector<Batch>& frame, Texture&& texture) {
+    return msPerFrame([&] {
+        device->clear({0, 0, 0, 255});
+        for (const Batch& b : frame) {
+            device->drawGeometry(b.texture ? texture(b.texture) : nullptr, b.vertices.data(),
+                                 static_cast<int>(b.vertices.size()),
+                                 b.indices.empty() ? nullptr : b.indices.data(),
+                                 static_cast<int>(b.indices.size()), b.blend);
+        }
+        device->present();
+    });
+}
+
+uint32_t engineTime() {
+    return eng::Clock::wallMillis();
+}
+
+std::string enginePath(const char* name) {
+    return name != nullptr ? eng::FileUtils::getInstance()->fullPathForFilename(name)
+                           : std::string();
 }
 
 void openLevel(int scene, int level) {
@@ -215,7 +288,17 @@ void glesSides(const std::vector<Batch>& frame, double& engineMs, double& rawMs)
     rawMs = median(raw);
 }
 
-double heavyFrame(RecordingDevice& device, bool gles, double& rawMs, std::size_t& quads) {
+// The heavy frame's figures, in ms.
+struct HeavyFrame {
+    double engine = 0;    // update + draw
+    double replay = 0;    // the recorded geometry, replayed on the same device
+    double sdlReplay = 0; // the same on SDL's software renderer (software device only)
+    double blendLoop = 0; // a plain blend loop writing as many pixels
+    double pixels = 0;
+    std::size_t batches = 0, quads = 0;
+};
+
+HeavyFrame heavyFrame(RecordingDevice& device, bool gles) {
     openLevel(4, 1);
     eng::Director* d = eng::Director::getInstance();
     Game_Qiang_Type_Level[4] = {0, 1, 0};
@@ -225,34 +308,28 @@ double heavyFrame(RecordingDevice& device, bool gles, double& rawMs, std::size_t
     for (int i = 0; i < 120; ++i) { // the load builds up
         d->mainLoop();
     }
-    double engineMs = gles ? 0 : msPerFrame([d] { d->mainLoop(); });
+    HeavyFrame f;
+    f.engine = gles ? 0 : msPerFrame([d] { d->mainLoop(); });
 
     device.frame.clear();
     device.recording = true;
     d->mainLoop();
     device.recording = false;
     std::vector<Batch> frame = std::move(device.frame);
-    quads = 0;
     for (const Batch& b : frame) {
-        quads += (b.indices.empty() ? b.vertices.size() : b.indices.size()) / 6;
+        f.quads += (b.indices.empty() ? b.vertices.size() : b.indices.size()) / 6;
     }
-    eng::RenderDevice* raw = device.inner();
+    f.batches = frame.size();
     if (gles) {
-        glesSides(frame, engineMs, rawMs);
-        std::printf("heavy battle frame: %zu batches, about %zu quads\n", frame.size(), quads);
-        return engineMs;
+        glesSides(frame, f.engine, f.replay);
+        return f;
     }
-    rawMs = msPerFrame([&] {
-        raw->clear({0, 0, 0, 255});
-        for (const Batch& b : frame) {
-            raw->drawGeometry(b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                              b.indices.empty() ? nullptr : b.indices.data(),
-                              static_cast<int>(b.indices.size()), b.blend);
-        }
-        raw->present();
-    });
-    std::printf("heavy battle frame: %zu batches, about %zu quads\n", frame.size(), quads);
-    return engineMs;
+    f.replay = replayMs(device.inner(), frame, [](eng::DeviceTexture* t) { return t; });
+    f.sdlReplay =
+        replayMs(device.shadow(), frame, [&](eng::DeviceTexture* t) { return device.shadowOf(t); });
+    f.pixels = pixelsWritten(frame);
+    f.blendLoop = benchkit::plainBlendNsPerPixel() * f.pixels * 1e-6;
+    return f;
 }
 
 // The first listed object a shot at p hits, or null.
@@ -397,30 +474,57 @@ double playedLevel(bool drawAll, int& framesPlayed, bool& won, double& perCpuSec
     return (frames / 60.0) / wall;
 }
 
+// Frames per second in a window, as fast as they come (no pacing; a window under Xvfb has no
+// vertical sync): a battle of level 3-6, and the heavy frame.
+void windowFps(bool gles) {
+    eng::Director* d = eng::Director::getInstance();
+    auto fps = [d](int frames) {
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            d->mainLoop();
+        }
+        return frames / std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const char* device = gles ? "GLES device" : "software device";
+    openLevel(2, 5);
+    fps(60);
+    std::printf("window (%s): battle 3-6 at %.0f frames per second\n", device, fps(600));
+    if (eng::Scene* scene = Singleton<Global>::instance()->gameScene) {
+        scene->addChild(eng::createAutoreleased<HeavyLoad>());
+    }
+    fps(120); // the load builds up
+    std::printf("window (%s): heavy battle frame at %.0f frames per second\n", device, fps(300));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string content = BULWARK_BENCH_CONTENT_DIR;
-    bool gles = false;
+    bool gles = false, windowed = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
-            std::strcmp(argv[i + 1], "gles") == 0) {
-            gles = true;
-            ++i;
+        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
+            gles = std::strcmp(argv[++i], "gles") == 0;
+        } else if (std::strcmp(argv[i], "--window") == 0) {
+            windowed = true;
         } else {
             content = argv[i];
         }
     }
-    if (!eng::sdl::initPlatform(false)) {
+    if (!eng::sdl::initPlatform(windowed)) {
         return 1;
     }
-    std::unique_ptr<eng::gles::EglContext> context;
-    std::unique_ptr<eng::RenderDevice> inner;
-    if (gles) {
-        context = eng::gles::EglContext::create(800, 480);
-        inner = context ? eng::gles::GlesRenderDevice::create(800, 480) : nullptr;
+    std::unique_ptr<eng::sdl::Window> window;
+    std::unique_ptr<eng::RenderDevice> inner, shadow;
+    if (windowed) {
+        window = eng::sdl::Window::open("bench_battle", 800, 480, false,
+                                        gles ? eng::sdl::WindowDevice::Gles
+                                             : eng::sdl::WindowDevice::Software);
+        inner = window ? window->takeDevice() : nullptr;
+    } else if (gles) {
+        inner = eng::gles::GlesRenderDevice::createOffscreen(800, 480);
     } else {
-        inner = eng::sdl::createOffscreenDevice(800, 480);
+        inner = std::make_unique<eng::soft::SoftRenderDevice>(800, 480);
+        shadow = eng::sdl::createOffscreenDevice(800, 480);
     }
     if (!inner) {
         return 1;
@@ -432,7 +536,7 @@ int main(int argc, char** argv) {
     files->setWritablePath(data.string() + "/");
     files->setSearchPaths({content + "/"});
     eng::Director* d = eng::Director::getInstance();
-    auto recorder = std::make_unique<RecordingDevice>(std::move(inner));
+    auto recorder = std::make_unique<RecordingDevice>(std::move(inner), std::move(shadow));
     RecordingDevice* device = recorder.get();
     d->setRenderDevice(std::move(recorder));
     d->setAnimationInterval(1.0 / 60.0);
@@ -442,17 +546,36 @@ int main(int argc, char** argv) {
     GE_SetResourcePathResolver(&enginePath);
     GameOpenInit();
 
-    double rawMs = 0;
-    std::size_t quads = 0;
-    const double engineMs =
-        std::getenv("BULWARK_BENCH_SEED") ? 1 : heavyFrame(*device, gles, rawMs, quads);
-    rawMs = rawMs > 0 ? rawMs : 1;
-    const double ratio = engineMs / rawMs;
-    const double target = gles ? 1.3 : 2.0;
-    std::printf("heavy battle frame (%s): engine %.3f ms, raw replay %.3f ms, ratio %.2f "
-                "(target <= %.1f: %s)\n",
-                gles ? "GLES device" : "software device", engineMs, rawMs, ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    if (windowed) {
+        windowFps(gles);
+        d->reset();
+        d->setRenderDevice(nullptr); // before the window it draws into
+        window.reset();
+        eng::sdl::quitPlatform();
+        return 0;
+    }
+    if (!std::getenv("BULWARK_BENCH_SEED")) {
+        const HeavyFrame f = heavyFrame(*device, gles);
+        auto verdict = [](double ratio, double target) {
+            return ratio <= target ? "met" : "MISSED";
+        };
+        const double target = gles ? 1.3 : 2.0, replay = f.replay > 0 ? f.replay : 1;
+        std::printf("heavy battle frame: %zu batches, about %zu quads\n", f.batches, f.quads);
+        std::printf("heavy battle frame (%s): engine %.3f ms, raw replay %.3f ms, ratio %.2f "
+                    "(target <= %.1f: %s)\n",
+                    gles ? "GLES device" : "software device", f.engine, f.replay, f.engine / replay,
+                    target, verdict(f.engine / replay, target));
+        if (!gles) {
+            std::printf("  the same replay on SDL's software renderer: %.3f ms; software / SDL "
+                        "%.2f (target <= 0.35: %s); engine frame / SDL replay %.2f\n",
+                        f.sdlReplay, f.replay / f.sdlReplay, verdict(f.replay / f.sdlReplay, 0.35),
+                        f.engine / f.sdlReplay);
+            std::printf("  a plain blend loop writing as many pixels (%.2f Mpx): %.3f ms; "
+                        "software / loop %.2f (target <= 2: %s)\n",
+                        f.pixels * 1e-6, f.blendLoop, f.replay / f.blendLoop,
+                        verdict(f.replay / f.blendLoop, 2));
+        }
+    }
 
     // The level's speed is the headless runner's figure, drawn in software.
     if (!gles) {

@@ -7,6 +7,7 @@
 #include "engine/Texture2D.h"
 #include "engine/backend/RenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,14 +121,59 @@ inline std::vector<uint8_t> ballPixels(int w, int h) {
     return px;
 }
 
+/// The offscreen devices the benchmarks compare: ours, and SDL's software renderer (the
+/// device of headless runs before ours).
+enum class Device { Soft, Sdl };
+inline const char* deviceName(Device d) {
+    return d == Device::Soft ? "software device" : "SDL software renderer";
+}
+inline std::unique_ptr<eng::RenderDevice> makeDevice(Device d, int w = 800, int h = 480) {
+    if (d == Device::Sdl) {
+        return eng::sdl::createOffscreenDevice(w, h);
+    }
+    return std::make_unique<eng::soft::SoftRenderDevice>(w, h);
+}
+
 /// Sets up SDL (no window) and an offscreen 800 x 480 target with simulated time.
-inline bool startOffscreen() {
+inline bool startOffscreen(Device d = Device::Soft) {
     if (!eng::sdl::initPlatform(false)) {
         return false;
     }
-    eng::Director::getInstance()->setRenderDevice(eng::sdl::createOffscreenDevice(800, 480));
+    eng::Director::getInstance()->setRenderDevice(makeDevice(d));
     eng::Clock::useSimulated();
     return true;
+}
+
+/// Nanoseconds per pixel of a plain blend loop: a premultiplied 64 x 64 picture blended
+/// pixel by pixel over an 800 x 480 frame, the whole frame covered, in plain C++ — what
+/// writing a pixel costs on this machine without any drawing library.
+inline double plainBlendNsPerPixel() {
+    constexpr int kW = 800, kH = 480, kTile = 64;
+    std::vector<uint32_t> frame(static_cast<size_t>(kW) * kH, 0xFF203040u);
+    std::vector<uint32_t> tile(static_cast<size_t>(kTile) * kTile);
+    for (int i = 0; i < kTile * kTile; ++i) {
+        uint32_t a = static_cast<uint32_t>((i * 7) % 256), c = a * 3 / 4;
+        tile[static_cast<size_t>(i)] = a << 24 | c << 16 | (c / 2) << 8 | (c / 3);
+    }
+    auto blendFrame = [&] {
+        for (int y = 0; y < kH; ++y) {
+            uint32_t* d = &frame[static_cast<size_t>(y) * kW];
+            const uint32_t* s = &tile[static_cast<size_t>(y % kTile) * kTile];
+            for (int x = 0; x < kW; ++x) {
+                // dst = src + dst * (255 - src alpha) / 255, two channels at a time.
+                uint32_t src = s[x % kTile], dst = d[x], keep = 255 - (src >> 24);
+                uint32_t rb = (dst & 0xFF00FFu) * keep + 0x800080u;
+                uint32_t ag = ((dst >> 8) & 0xFF00FFu) * keep + 0x800080u;
+                rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+                ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+                d[x] = src + (rb | ag);
+            }
+        }
+    };
+    double spf = secondsPerFrame(blendFrame, 0.3);
+    volatile uint32_t sink = frame[12345];
+    (void)sink;
+    return spf * 1e9 / (static_cast<double>(kW) * kH);
 }
 
 inline void stop() {

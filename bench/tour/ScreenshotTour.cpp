@@ -3,12 +3,14 @@
 // of them ("contact-sheet.png"). Each group of pictures starts from a fresh game and data
 // folder, with a fixed device date.
 //
-//   bulwark_screenshot_tour [--renderer software|gles] [OUT_DIR]
+//   bulwark_screenshot_tour [--renderer software|gles|sdl] [OUT_DIR]
 //
-// --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window;
-// bulwark_tour_compare then measures how its pictures differ from the software device's.
+// --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window,
+// --renderer sdl with SDL's software renderer (the device headless runs had before);
+// bulwark_tour_compare then measures how their pictures differ from the software device's.
 
 #include "app/AppDelegate.h"
+#include "app/CToastLayer.h"
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
 #include "app/Global.h"
@@ -21,7 +23,6 @@
 #include "battle/GameLayer.h"
 #include "battle/InHelpLayer.h"
 #include "battle/LevelTables.h"
-#include "app/CToastLayer.h"
 #include "bench/tour/ContactSheet.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -29,8 +30,11 @@
 #include "engine/UserDefault.h"
 #include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
+#include "tests/support/EffectCases.h"
+#include "tests/support/GameSession.h"
 #include "tests/support/Headless.h"
 
 #include <cstdio>
@@ -43,109 +47,20 @@
 
 namespace {
 
+using bulwark::test::createEffectCase;
+using bulwark::test::EffectCase;
 using bulwark::test::Headless;
+using bulwark::test::kEffects;
 
 // The render device of every session: the fixture's software one unless set.
 bulwark::test::DeviceMaker g_makeDevice;
 
-constexpr DeviceDate kToday{2026, 6, 15};
+constexpr DeviceDate kToday = bulwark::test::GameSession::kToday;
 
-/// A host that answers like a phone with the music on and does nothing else.
-struct TourHost : HostBridge {
-    int isMusicOn() override { return 1; }
-    void showTipDialog(const char*, const char*) override {}
-    void setSMS(int) override {}
-    void QuitGame(int) override {}
-    void MoreGames() override {}
-};
-
-/// The long-lived globals at their values of a new installation.
-void resetGame() {
-    g_CJ_KillNpc = g_CJ_KillBoss = g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 0;
-    for (int32_t& held : m_bpJudgeHold) {
-        held = 0;
-    }
-    for (GunRecord& gun : Game_Qiang_Type_Level) {
-        gun = GunRecord{0, 0, 0};
-    }
-    for (int32_t& piece : NbQiang_sui) {
-        piece = 0;
-    }
-    NB_QIANG_SUO = DUNPAI_SUO = g_GameDunOpen = FANGDANYI_SUO = ChaoJiDanJia = 0;
-    g_GameMoney = 1000;
-    g_GameLevel = g_GameSmlLevel = 0;
-    NvWangMoShi = NvWangMoShi_type = 0;
-    JuQing_type = 1;
-    CanvasIndex = 0;
-    g_creatTostData = 0;
-}
-
-/// The game started headless on a fresh data folder: the start-up has run (the opening
-/// animation is on screen).
-class Session {
+/// The shared session on the tour's render device.
+class Session : public bulwark::test::GameSession {
 public:
-    Session() {
-        setHostBridge(&host_);
-        setDeviceDateOverride(kToday);
-        eng::UserDefault::destroyInstance();
-        resetGame();
-        headless_ = std::make_unique<Headless>(&app_, 800, 480, g_makeDevice);
-    }
-    ~Session() {
-        headless_->run(eng::Scene::create()); // the screens go before the caches
-        SPX_Manager::purgeSharedSpriteManager();
-        headless_.reset();
-        eng::UserDefault::destroyInstance();
-        clearDeviceDateOverride();
-        setHostBridge(nullptr);
-    }
-    Headless& h() { return *headless_; }
-
-    eng::Scene* battleScene() const { return Singleton<Global>::instance()->gameScene; }
-    GameLayer* battleLayer() const { return GameLayer::shareScreenLayers(); }
-
-    /// Opens level (scene, level), counted from 0, without the tutorial.
-    bool openBattle(int scene, int level) {
-        g_GameLevel = scene;
-        g_GameSmlLevel = level;
-        g_nHelpID = 100;
-        headless_->run(createBattleScene());
-        return battleLayer() != nullptr;
-    }
-    /// True while a layer other than the battle layer and the HUD is on the battle.
-    bool overlayShown() const {
-        eng::Scene* s = battleScene();
-        if (s == nullptr) {
-            return false;
-        }
-        for (eng::Node* child : s->getChildren()) {
-            if (child != battleLayer() && child != Singleton<Global>::instance()->uiLayer &&
-                dynamic_cast<eng::Layer*>(child) != nullptr) {
-                return true;
-            }
-        }
-        return false;
-    }
-    /// Taps stories and pop-ups away (at most `limit` taps).
-    void closeOverlays(int limit = 200) {
-        for (int i = 0; i < limit && overlayShown() && CanvasIndex == 20; ++i) {
-            headless_->tap(400, 240);
-        }
-    }
-    /// Runs `frames` frames of a battle, taking away what pops up over it.
-    void fight(int frames) {
-        for (int i = 0; i < frames; i += 2) {
-            if (overlayShown() && CanvasIndex == 20) {
-                closeOverlays();
-            }
-            headless_->step(2);
-        }
-    }
-
-private:
-    TourHost host_;
-    AppDelegate app_;
-    std::unique_ptr<Headless> headless_;
+    Session() : GameSession(g_makeDevice) {}
 };
 
 class Tour {
@@ -321,31 +236,6 @@ void bosses(Tour& tour) {
     }
 }
 
-struct EffectCase {
-    int kind;
-    const char* picture; ///< name format for the kinds that show a numbered picture
-    int variant;
-    float scale;
-    int value;
-    int frames; ///< frames run before the picture
-};
-
-constexpr EffectCase kEffects[] = {
-    {0, nullptr, 0, 1, 0, 10},          {1, nullptr, 0, 1, 0, 15},
-    {2, nullptr, 0, 1, 0, 8},           {3, nullptr, 0, 1, 0, 10},
-    {4, nullptr, 0, 1, 0, 10},          {5, nullptr, 0, 1, 0, 30},
-    {6, nullptr, 0, 1, 0, 20},          {10, "npc_tong_%d.png", 0, 0.8f, 100, 20},
-    {11, nullptr, 0, 0.55f, 0, 40},     {12, "npc_xue_%d.png", 1, 0.2f, 70, 20},
-    {13, nullptr, 0, 0.6f, 0, 60},      {14, nullptr, 0, 1, 0, 10},
-    {15, "dj_gun_%d.png", 4, 0, 0, 20}, {19, nullptr, 0, 1, 0, 10},
-    {20, nullptr, 0, 1, 0, 20},         {22, nullptr, 0, 1, 0, 10},
-    {23, nullptr, 0, 0.5f, 0, 5},       {24, nullptr, 0, 1, 0, 20},
-    {25, nullptr, 0, 1, 0, 60},         {26, nullptr, 0, 1, 0, 20},
-    {28, nullptr, 0, 1, 0, 20},         {29, nullptr, 0, 0.7f, 3, 20},
-    {30, nullptr, 0, 1, 0, 40},         {31, nullptr, 0, 1, 0, 90},
-    {32, nullptr, 0, 1, 0, 70},         {33, nullptr, 0, 1, 0, 60},
-};
-
 void effects(Tour& tour) {
     Session s;
     if (!s.openBattle(1, 1)) {
@@ -354,22 +244,7 @@ void effects(Tour& tour) {
     }
     s.h().step(10);
     for (const EffectCase& c : kEffects) {
-        // Position of the kinds the game shows at a fixed place.
-        const eng::Vec2 at = c.kind == 14   ? eng::Vec2(400, 0)
-                             : c.kind == 13 ? eng::Vec2(1000, 420)
-                             : c.kind == 28 ? eng::Vec2(580, 390)
-                             : c.kind == 31 ? eng::Vec2(1600, 300)
-                                            : eng::Vec2(400, 240);
-        if (c.kind == 28) {
-            g_GameCarom = 7;
-        }
-        if (c.kind == 30) {
-            g_tsMoney = 200; // the timed gift the banner announces
-        }
-        EffectSprite* e = c.picture != nullptr
-                              ? EffectSprite::creatEffectSprite(c.kind, c.picture, c.variant, at,
-                                                                c.scale, c.value)
-                              : EffectSprite::creatEffectSprite(c.kind, at, c.scale, c.value);
+        EffectSprite* e = createEffectCase(c);
         if (e == nullptr) {
             tour.fail("effect " + std::to_string(c.kind) + " was not made");
             continue;
@@ -483,7 +358,8 @@ bool makeFolder(const std::string& dir) {
     return !ec;
 }
 
-int runTour(const std::string& out, bool gles) {
+int runTour(const std::string& out, const std::string& renderer) {
+    const bool gles = renderer == "gles";
     if (!makeFolder(out)) {
         return 1;
     }
@@ -497,6 +373,8 @@ int runTour(const std::string& out, bool gles) {
         g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
             return eng::gles::GlesRenderDevice::create(w, h);
         };
+    } else if (renderer == "sdl") {
+        g_makeDevice = [](int w, int h) { return eng::sdl::createOffscreenDevice(w, h); };
     }
     Tour tour(out);
     frontEnd(tour);
@@ -515,22 +393,21 @@ int runTour(const std::string& out, bool gles) {
 
 int main(int argc, char** argv) {
     std::string out = "screenshot-tour";
-    bool gles = false;
+    std::string renderer = "software";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
-            std::string r = argv[++i];
-            if (r != "gles" && r != "software") {
-                std::fprintf(stderr, "tour: --renderer takes software or gles, not %s\n",
-                             r.c_str());
+            renderer = argv[++i];
+            if (renderer != "gles" && renderer != "software" && renderer != "sdl") {
+                std::fprintf(stderr, "tour: --renderer takes software, gles or sdl, not %s\n",
+                             renderer.c_str());
                 return 2;
             }
-            gles = r == "gles";
         } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: %s [--renderer software|gles] [OUT_DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--renderer software|gles|sdl] [OUT_DIR]\n", argv[0]);
             return 2;
         } else {
             out = argv[i];
         }
     }
-    return runTour(out, gles);
+    return runTour(out, renderer);
 }

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(diffs, ec);
     int under = 0;
-    std::printf("%-36s %10s %8s\n", "picture", "within 2", "largest");
+    std::printf("%-36s %10s %8s\n", "picture", ("within " + std::to_string(kTolerance)).c_str(),
+                "largest");
     for (const fs::path& name : names) {
         eng::Image a, b, diff;
         if (!eng::Image::loadFile((base / name).string(), a) ||
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         std::printf("%-36s %9.3f%% %8d%s\n", name.c_str(), r.within * 100, r.largest,
                     low ? "  (under 99.5%: diff written)" : "");
     }
-    std::printf("%d of %zu pictures under 99.5%% within 2 of 255\n", under, names.size());
+    std::printf("%d of %zu pictures under 99.5%% within %d of 255\n", under, names.size(),
+                kTolerance);
     return under ? 1 : 0;
 }

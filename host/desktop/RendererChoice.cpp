@@ -1,6 +1,7 @@
 #include "host/desktop/RendererChoice.h"
 
 #include "engine/Log.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
 
@@ -14,8 +15,7 @@ std::optional<RendererKind> chooseRenderer(const std::string& flag, bool headles
         return RendererKind::Sdl;
     }
     if (flag == "gles") {
-        error = "--renderer gles is not available in this build";
-        return std::nullopt;
+        return RendererKind::Gles;
     }
     if (flag != "auto") {
         error = "no renderer '" + flag + "'";
@@ -35,7 +35,7 @@ std::unique_ptr<eng::RenderDevice> createOffscreen(RendererKind kind, int w, int
     case RendererKind::Sdl:
         return eng::sdl::createOffscreenDevice(w, h);
     case RendererKind::Gles:
-        break;
+        return eng::gles::GlesRenderDevice::createOffscreen(w, h);
     }
     eng::log("no offscreen device of this renderer in this build");
     return nullptr;
@@ -49,7 +49,7 @@ std::unique_ptr<eng::sdl::Window> openWindow(RendererKind kind, int w, int h, bo
     case RendererKind::Sdl:
         return eng::sdl::Window::open("Bulwark", w, h, fullscreen, eng::sdl::WindowDevice::Sdl);
     case RendererKind::Gles:
-        break;
+        return eng::sdl::Window::open("Bulwark", w, h, fullscreen, eng::sdl::WindowDevice::Gles);
     }
     eng::log("no window device of this renderer in this build");
     return nullptr;

@@ -1,12 +1,14 @@
 // Pictures drawn at scale 1 show every texel of their source exactly once, wherever the frame
 // or glyph sits in its texture: upright, mirrored, stored turned in the atlas, turned by the
-// node.
+// node; on the software device and on the GLES device (on EGL) alike.
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/LabelBMFont.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/backend/gles/EglContext.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
 #include "tests/support/Headless.h"
 #include "tests/support/Pixels.h"
 
@@ -118,18 +120,34 @@ std::string atlasPlist() {
     return s.str();
 }
 
-class TexelExactTest : public ::testing::Test {
+// The device a test draws with: "software" (the fixture's own) or "gles".
+DeviceMaker deviceNamed(const std::string& name) {
+    if (name != "gles") {
+        return {};
+    }
+    return [](int w, int h) -> std::unique_ptr<RenderDevice> {
+        return gles::GlesRenderDevice::create(w, h);
+    };
+}
+
+class TexelExactTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         FileUtils::getInstance()->addSearchPath(h.dataDir(), true);
         scene = Scene::create();
         h.run(scene);
     }
-    Headless h;
+    // Made before the fixture's device and gone after it.
+    std::unique_ptr<gles::EglContext> context =
+        GetParam() == "gles" ? gles::EglContext::create(800, 480) : nullptr;
+    Headless h{nullptr, 800, 480, deviceNamed(GetParam())};
     Scene* scene = nullptr;
 };
 
-TEST_F(TexelExactTest, AtlasFramesUprightMirroredAndTurned) {
+INSTANTIATE_TEST_SUITE_P(Devices, TexelExactTest, ::testing::Values("software", "gles"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(TexelExactTest, AtlasFramesUprightMirroredAndTurned) {
     ASSERT_TRUE(pattern(61, 122).savePng(h.dataDir() + "atlas.png"));
     std::ofstream(h.dataDir() + "atlas.plist") << atlasPlist();
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
@@ -172,7 +190,7 @@ TEST_F(TexelExactTest, AtlasFramesUprightMirroredAndTurned) {
 }
 
 // Glyph cells at odd offsets of a 61 x 122 page; the label upright and mirrored by its scale.
-TEST_F(TexelExactTest, BitmapFontGlyphsUprightAndMirrored) {
+TEST_P(TexelExactTest, BitmapFontGlyphsUprightAndMirrored) {
     ASSERT_TRUE(pattern(61, 122).savePng(h.dataDir() + "odd_0.png"));
     std::ofstream(h.dataDir() + "odd.fnt", std::ios::binary)
         << "info face=\"Odd\" size=12 padding=0,0,0,0\n"

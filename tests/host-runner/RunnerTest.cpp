@@ -3,6 +3,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "host/desktop/Flags.h"
 #include "host/desktop/RendererChoice.h"
+#include "tests/support/PixelDiff.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ TEST(RendererChoiceTest, AutoPicksByTheMachinesOpenGlAndTheFlagOverrides) {
         {"software", false, gpu, RendererKind::Software, false},
         {"sdl", false, llvmpipe, RendererKind::Sdl, false},
         {"sdl", true, none, RendererKind::Sdl, false},
-        {"gles", false, gpu, std::nullopt, false},
+        {"gles", false, llvmpipe, RendererKind::Gles, false},
+        {"gles", true, none, RendererKind::Gles, false},
     };
     for (const Case& c : cases) {
         bool probed = false;
@@ -193,6 +195,26 @@ TEST(ProgramTest, HeadlessRunWritesAnEightHundredByFourEightyScreenshot) {
     }
     EXPECT_TRUE(varied);
     EXPECT_TRUE(fs::is_directory(dir / "data")) << "the data folder is made";
+}
+
+// --renderer gles headless draws with the GLES device on an EGL context of its own, the same
+// picture as the software device within the devices' tolerance.
+TEST(ProgramTest, HeadlessGlesRunDrawsWhatTheSoftwareDeviceDraws) {
+    TempFolder folder("bulwark-gles");
+    const fs::path& dir = folder.path();
+    eng::Image shots[2];
+    const char* renderers[2] = {"software", "gles"};
+    for (int i = 0; i < 2; ++i) {
+        std::string shot = (dir / (std::string(renderers[i]) + ".png")).string();
+        ASSERT_EQ(run("--headless --renderer " + std::string(renderers[i]) +
+                      " --level 1-1 --frames 40 --data-dir " + (dir / renderers[i]).string() +
+                      " --screenshot " + shot),
+                  0)
+            << renderers[i];
+        ASSERT_TRUE(eng::Image::loadFile(shot, shots[i]));
+    }
+    bulwark::test::PixelDiff d = bulwark::test::comparePixels(shots[0], shots[1], 8);
+    EXPECT_LE(d.share(), 0.005) << d.differing << " pixels differ";
 }
 
 TEST(ProgramTest, WindowRunnerDrawsAndCapturesOnTheDummyVideoDriver) {

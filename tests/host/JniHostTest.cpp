@@ -489,6 +489,9 @@ public:
         }
         return bot::currentScreen() == target;
     }
+    /// The app goes to the background / comes back (GameRenderer's pause and resume).
+    void background() { callRenderer("pause"); }
+    void foreground() { callRenderer("resume"); }
     /// The app back from the background: the context is destroyed, a new one made current,
     /// and the surface created again in it.
     bool loseContext() {
@@ -504,6 +507,12 @@ public:
 private:
     jmethodID method(const char* name, const char* signature) {
         return env_->GetStaticMethodID(host_, name, signature);
+    }
+    void callRenderer(const char* name) {
+        jclass renderer = env_->FindClass("dravonix/smsPack/GameRenderer");
+        env_->CallStaticVoidMethod(renderer, env_->GetStaticMethodID(renderer, name, "()V"));
+        checked();
+        env_->DeleteLocalRef(renderer);
     }
     void checked() {
         if (env_->ExceptionCheck()) {
@@ -611,9 +620,9 @@ TEST_F(JniHostTest, FreshStartToBattleWithTheHostsSound) {
     EXPECT_TRUE(has(on, "playMusic(sound/gamebg.mp3,true);resumeAllEffects();")) << on;
 
     // The app to the background and back: the music pauses and resumes.
-    PhoneGame::pause();
+    phone.background();
     EXPECT_EQ(audioCalls(env_), "pauseMusic();");
-    PhoneGame::resume();
+    phone.foreground();
     EXPECT_EQ(audioCalls(env_), "resumeMusic();");
 
     // Main menu -> level select -> 1-1 -> armory -> story -> battle.
@@ -649,8 +658,8 @@ TEST_F(JniHostTest, FreshStartToBattleWithTheHostsSound) {
 
     // To the background and back with a new, empty context: the frozen battle under its
     // pause screen is drawn again exactly as before the loss.
-    PhoneGame::pause();
-    PhoneGame::resume();
+    phone.background();
+    phone.foreground();
     phone.frames(5);
     const eng::Image before = drawnFrame();
     phone.frames(1);

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesPrograms.h"
 
 #include <GLES2/gl2.h>
@@ -102,8 +103,13 @@ void snapAlignedQuads(Vertex* v, int nv, const int* idx, int ni) {
             continue;
         }
         Vertex* q = v + idx[k];
-        bool upright = q[0].x == q[3].x && q[1].x == q[2].x && q[0].y == q[1].y && q[2].y == q[3].y;
-        bool turned = q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y;
+        // Turned by a right angle, a corner lands a rounding error away from its neighbour's
+        // line.
+        auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        bool upright = same(q[0].x, q[3].x) && same(q[1].x, q[2].x) && same(q[0].y, q[1].y) &&
+                       same(q[2].y, q[3].y);
+        bool turned = same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[0].y, q[3].y) &&
+                      same(q[1].y, q[2].y);
         if (upright || turned) {
             for (int c = 0; c < 4; ++c) {
                 q[c].x = pixelEdge(q[c].x);
@@ -147,6 +153,15 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::create(int width, int height
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     device->maxTextureSize_ = maxSide > 0 ? maxSide : 64; // ES 2 promises at least 64
     device->resetState();
+    return device;
+}
+
+std::unique_ptr<GlesRenderDevice> GlesRenderDevice::createOffscreen(int width, int height) {
+    std::unique_ptr<EglContext> context = EglContext::create(width, height);
+    std::unique_ptr<GlesRenderDevice> device = context ? create(width, height) : nullptr;
+    if (device) {
+        device->ownContext_ = std::move(context);
+    }
     return device;
 }
 
@@ -401,6 +416,9 @@ void GlesRenderDevice::present() {
         logOnce("gles:draw", "GL error 0x%x while drawing a frame (glDrawElements)", error);
         while (glGetError() != GL_NO_ERROR) {
         }
+    }
+    if (presenter_) {
+        presenter_();
     }
 }
 

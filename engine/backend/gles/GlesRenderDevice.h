@@ -2,11 +2,13 @@
 
 #include "engine/backend/RenderDevice.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace eng::gles {
 
+class EglContext;
 class GlesPrograms;
 struct GlesTexture;
 
@@ -25,11 +27,17 @@ public:
     /// size); null and one log line when no context is current, a shader does not compile or
     /// the context lacks what the device needs.
     static std::unique_ptr<GlesRenderDevice> create(int width, int height);
+    /// A device on a width x height EGL pbuffer context of its own (EglContext), made current
+    /// on this thread; the context goes with the device (headless runs). Null and a log line.
+    static std::unique_ptr<GlesRenderDevice> createOffscreen(int width, int height);
     /// Frees the GL objects it made (unless the context was abandoned).
     ~GlesRenderDevice() override;
 
     /// The surface's new size in pixels (a phone's surfaceChanged, a window resized).
     void setOutputSize(int width, int height);
+    /// Installs what present() calls once the frame is handed to GL (a window swaps its
+    /// buffers); empty by default (the host swaps).
+    void setPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
     /// The GL name of a texture of this device (benchmarks replaying its geometry in raw GL).
     static unsigned glName(const DeviceTexture* tex);
 
@@ -56,9 +64,11 @@ private:
     void useBlend(BlendMode blend);
     bool uploadGeometry(const Vertex* v, int nv, const int* idx, int ni);
 
+    std::unique_ptr<EglContext> ownContext_; // offscreen only; goes after every GL object
     int width_;
     int height_;
     std::unique_ptr<GlesPrograms> programs_;
+    std::function<void()> presenter_;
     std::vector<std::unique_ptr<GlesTexture>> textures_; // every live texture of this device
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;

@@ -6,13 +6,33 @@
 #include <SDL2/SDL_image.h>
 #include <climits>
 #include <cstring>
+#include <png.h>
 
 namespace eng::sdl {
 
 namespace {
 
 // Copies a decoded surface out as RGBA8 and frees it; false with `error` set on failure.
+// Converted straight into the image where SDL can (every format but palettes): a large
+// picture is then held twice at most while it loads, not three times.
 bool toImage(SDL_Surface* loaded, Image& out, std::string& error) {
+    const int w = loaded->w, h = loaded->h;
+    if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
+        out.rgba.resize(static_cast<size_t>(w) * h * 4);
+        SDL_LockSurface(loaded);
+        int rc = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                   SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+        SDL_UnlockSurface(loaded);
+        SDL_FreeSurface(loaded);
+        if (rc != 0) {
+            error = SDL_GetError();
+            out = Image{};
+            return false;
+        }
+        out.width = w;
+        out.height = h;
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
@@ -34,9 +54,38 @@ bool toImage(SDL_Surface* loaded, Image& out, std::string& error) {
     return true;
 }
 
+// Decodes a PNG file with libpng straight into the image's buffer, the one copy a texture
+// then keeps (SDL_image would hold a surface of it beside). False, with nothing done, when
+// libpng does not take the file as a PNG; `done` then stays false.
+bool loadPng(const std::string& path, Image& out, std::string& error, bool& done) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    done = false;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        png_image_free(&png);
+        return false;
+    }
+    done = true;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    out.rgba = std::move(pixels);
+    return true;
+}
+
 } // namespace
 
 bool loadImageFile(const std::string& path, Image& out, std::string& error) {
+    bool png = false;
+    if (loadPng(path, out, error, png) || png) {
+        return png && out.valid();
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         error = IMG_GetError();

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include "engine/Log.h"
+#include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
 
@@ -208,6 +209,8 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     RenderDevice* device = nullptr;         // owned by whoever took it
     soft::SoftRenderDevice* soft = nullptr; // the same device, when it is the software one
+    gles::GlesRenderDevice* gles = nullptr; // the same device, when it is the GLES one
+    SDL_GLContext glContext = nullptr;      // the GLES device's context
     SDL_Renderer* presenter = nullptr;      // shows the software device's frames
     SDL_Texture* stream = nullptr;          // a frame on its way to the window
     int streamW = 0, streamH = 0;
@@ -227,13 +230,40 @@ struct Window::Impl {
         y = static_cast<float>(wy) * sy;
     }
 
-    // The software device draws at the window's size in pixels.
+    // The software and GLES devices draw at the window's size in pixels.
     void followWindowSize() {
         int w = 0, h = 0;
         if (soft && SDL_GetRendererOutputSize(presenter, &w, &h) == 0 &&
             (w != soft->outputWidth() || h != soft->outputHeight())) {
             soft->resize(w, h);
         }
+        if (gles) {
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            gles->setOutputSize(w, h);
+        }
+    }
+
+    // A GL ES 2 context of the window, current on this thread, and the device drawing into
+    // it; false (logged) when the machine has no GL ES 2.
+    bool makeGlesDevice() {
+        glContext = SDL_GL_CreateContext(window);
+        SDL_GL_ResetAttributes(); // the ES profile is this window's, not every later one's
+        if (!glContext) {
+            log("cannot make an OpenGL ES 2 context for the window: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetSwapInterval(1); // with the display's refresh where it has one
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        std::unique_ptr<gles::GlesRenderDevice> device = gles::GlesRenderDevice::create(w, h);
+        if (!device) {
+            return false; // logged
+        }
+        SDL_Window* target = window;
+        device->setPresenter([target] { SDL_GL_SwapWindow(target); });
+        gles = device.get();
+        owned = std::move(device);
+        return true;
     }
 
     void show(const soft::Frame& f) {
@@ -270,6 +300,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
+    if (device == WindowDevice::Gles) {
+        // The phone's kind of context, so that the window shows what a phone draws.
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
@@ -277,14 +315,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
         return nullptr;
     }
     // The software device's frames are copied to the window by SDL's software renderer:
-    // one copy, and no GPU to wake.
-    SDL_Renderer* renderer = device == WindowDevice::Software
+    // one copy, and no GPU to wake. The GLES device draws into the window's own context.
+    SDL_Renderer* renderer = device != WindowDevice::Sdl
                                  ? nullptr
                                  : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
+    if (!renderer && device != WindowDevice::Gles) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!renderer) {
+    if (!renderer && device != WindowDevice::Gles) {
         log("cannot make a renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
@@ -304,6 +342,10 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
         impl.presenter = renderer;
         impl.soft = soft.get();
         impl.owned = std::move(soft);
+    } else if (device == WindowDevice::Gles) {
+        if (!impl.makeGlesDevice()) {
+            return nullptr; // the window goes with it
+        }
     } else {
         impl.owned = std::make_unique<SdlRenderDevice>(renderer, nullptr);
     }
@@ -316,6 +358,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
 Window::~Window() {
     if (impl_) {
         impl_->owned.reset();
+        if (impl_->glContext) {
+            SDL_GL_DeleteContext(impl_->glContext);
+        }
         if (impl_->presenter) {
             SDL_DestroyRenderer(impl_->presenter); // and the frame texture with it
         }

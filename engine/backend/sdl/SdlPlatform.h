@@ -40,6 +40,7 @@ bool isSoftwareRasteriser(const std::string& glRenderer);
 enum class WindowDevice {
     Software, ///< our software device; its frames shown through one streaming texture
     Sdl,      ///< SDL's renderer (accelerated when it can be)
+    Gles,     ///< the OpenGL ES 2 device in an SDL-made GL ES 2 context of the window
 };
 
 /// The per-user data folder of the game (SDL_GetPrefPath), made if missing; "" when there is

@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -18,7 +19,8 @@ namespace eng::soft {
 /// A texture of the software device (handed out as a DeviceTexture): its one copy of the
 /// pixels, premultiplied ARGB, and the pixman image over them.
 struct SoftTexture {
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> bytes; // 32-bit ARGB words: B, G, R, A in memory
+    std::uint32_t* words() { return reinterpret_cast<std::uint32_t*>(bytes.data()); }
     pixman_image_t* image = nullptr;
     int w = 0, h = 0;
     bool linear = false;
@@ -139,24 +141,29 @@ void SoftRenderDevice::setPresenter(std::function<void(const Frame&)> presenter)
     presenter_ = std::move(presenter);
 }
 
-bool SoftRenderDevice::fill(SoftTexture& t, const uint8_t* rgba) {
-    size_t n = static_cast<size_t>(t.w) * t.h;
-    t.pixels.resize(n);
+// Takes the picture's RGBA bytes and turns them into premultiplied ARGB words where they lie:
+// the device's copy is the decoded picture itself.
+bool SoftRenderDevice::fill(SoftTexture& t, std::vector<uint8_t> rgba) {
+    static_assert(std::endian::native == std::endian::little, "ARGB words as B, G, R, A bytes");
     bool opaque = true;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = rgba + 4 * i;
-        uint32_t a = p[3];
-        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-        t.pixels[i] = a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        uint8_t* p = &rgba[i];
+        unsigned a = p[3];
+        auto pre = [a](unsigned c) { return static_cast<uint8_t>((c * a + 127) / 255); };
+        uint8_t r = pre(p[0]), g = pre(p[1]), b = pre(p[2]);
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
         opaque = opaque && a == 255;
     }
+    t.bytes = std::move(rgba);
     if (t.image) {
         pixman_image_unref(t.image);
     }
     t.opaque = opaque;
     // An opaque picture in a format without alpha: pixman then copies where it would blend.
     t.image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, t.w, t.h,
-                                       t.pixels.data(), t.w * 4);
+                                       t.words(), t.w * 4);
     if (!t.image) {
         return false;
     }
@@ -164,23 +171,27 @@ bool SoftRenderDevice::fill(SoftTexture& t, const uint8_t* rgba) {
     return true;
 }
 
+DeviceTexture* SoftRenderDevice::adopt(std::vector<uint8_t> rgba, int w, int h, bool linear) {
+    auto t = std::make_unique<SoftTexture>();
+    t->w = w;
+    t->h = h;
+    t->linear = linear;
+    if (!fill(*t, std::move(rgba))) {
+        log("cannot make a %dx%d texture: pixman refused it", w, h);
+        return nullptr;
+    }
+    t->index = textures_.size();
+    textureBytes_ += t->bytes.size();
+    textures_.push_back(std::move(t));
+    return reinterpret_cast<DeviceTexture*>(textures_.back().get());
+}
+
 DeviceTexture* SoftRenderDevice::createTexture(const uint8_t* rgba, int w, int h, bool linear) {
     if (!rgba || w <= 0 || h <= 0) {
         log("cannot make a %dx%d texture", w, h);
         return nullptr;
     }
-    auto t = std::make_unique<SoftTexture>();
-    t->w = w;
-    t->h = h;
-    t->linear = linear;
-    if (!fill(*t, rgba)) {
-        log("cannot make a %dx%d texture: pixman refused it", w, h);
-        return nullptr;
-    }
-    t->index = textures_.size();
-    textureBytes_ += t->pixels.size() * 4;
-    textures_.push_back(std::move(t));
-    return reinterpret_cast<DeviceTexture*>(textures_.back().get());
+    return adopt(std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(w) * h * 4), w, h, linear);
 }
 
 DeviceTexture* SoftRenderDevice::loadTexture(const std::string& path, int& w, int& h, bool linear) {
@@ -195,7 +206,11 @@ DeviceTexture* SoftRenderDevice::loadTexture(const std::string& path, int& w, in
         log("cannot load image '%s': %s", path.c_str(), error.c_str());
         return nullptr;
     }
-    DeviceTexture* t = createTexture(img.rgba.data(), img.width, img.height, linear);
+    if (!img.valid() || img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
+        log("cannot load image '%s': the codec gave no whole picture", path.c_str());
+        return nullptr;
+    }
+    DeviceTexture* t = adopt(std::move(img.rgba), img.width, img.height, linear);
     if (t) {
         w = img.width;
         h = img.height;
@@ -208,7 +223,7 @@ bool SoftRenderDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
     if (!t || !rgba) {
         return false;
     }
-    if (!fill(*t, rgba)) {
+    if (!fill(*t, std::vector<uint8_t>(rgba, rgba + t->bytes.size()))) {
         log("cannot fill a %dx%d texture: pixman refused it", t->w, t->h);
         return false;
     }
@@ -226,7 +241,7 @@ void SoftRenderDevice::destroyTexture(DeviceTexture* tex) {
     if (i >= textures_.size() || textures_[i].get() != t) {
         return;
     }
-    textureBytes_ -= t->pixels.size() * 4;
+    textureBytes_ -= t->bytes.size();
     pixman_image_unref(t->image);
     std::swap(textures_[i], textures_.back());
     textures_[i]->index = i;
@@ -281,7 +296,7 @@ void SoftRenderDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv,
 }
 
 void SoftRenderDevice::composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy,
-                                 int dx, int dy, int w, int h, Color4B tint) {
+                                 int dx, int dy, int w, int h, Color4B tint, bool staged) {
     int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
     int x1 = std::min(dx + w, width_), y1 = std::min(dy + h, height_);
     if (x0 >= x1 || y0 >= y1) {
@@ -294,34 +309,61 @@ void SoftRenderDevice::composite(int op, pixman_image_t* src, pixman_image_t* ma
     w = x1 - x0;
     h = y1 - y0;
     auto pop = static_cast<pixman_op_t>(op);
-    if (tint == kWhite) {
-        pixman_image_composite32(pop, src, mask, target_, sx, sy, mx, my, x0, y0, w, h);
-        return;
-    }
-    pixman_color_t colour = premultiplied(tint);
-    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
     bool coloured = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    if (!coloured && !mask) { // opacity alone: the solid colour is the mask
-        pixman_image_composite32(pop, src, solid, target_, sx, sy, 0, 0, x0, y0, w, h);
-        pixman_image_unref(solid);
-        return;
+    bool multiply = pop == PIXMAN_OP_MULTIPLY;
+    pixman_color_t colour = premultiplied(tint);
+    pixman_image_t* solid = tint == kWhite ? nullptr : pixman_image_create_solid_fill(&colour);
+    // With component alpha a solid colour multiplies the picture channel by channel.
+    if (coloured) {
+        pixman_image_set_component_alpha(solid, true);
     }
-    // Each channel of the picture times the tint: with component alpha the solid colour
-    // multiplies channel by channel. Adding needs no more; blending needs the tinted picture
-    // first, its alpha times the tint's alone.
-    pixman_image_set_component_alpha(solid, true);
-    if (pop == PIXMAN_OP_ADD && !mask) {
-        pixman_image_composite32(pop, src, solid, target_, sx, sy, 0, 0, x0, y0, w, h);
-        pixman_image_unref(solid);
-        return;
+    if (!staged && !multiply) {
+        // One pass: the picture through the tint (opacity alone is a mask; a colour is one
+        // when adding) or through the coverage.
+        if (!solid || (!mask && (!coloured || pop == PIXMAN_OP_ADD))) {
+            pixman_image_composite32(pop, src, solid ? solid : mask, target_, sx, sy, mx, my, x0,
+                                     y0, w, h);
+            if (solid) {
+                pixman_image_unref(solid);
+            }
+            return;
+        }
     }
+    // Two passes: the picture, tinted, into scratch (a blend needs the tinted alpha alone;
+    // a picture slow to sample is sampled once), then onto the target.
     scratch_.resize(static_cast<size_t>(w) * h);
-    pixman_image_t* tinted =
+    pixman_image_t* staging =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
-    pixman_image_composite32(PIXMAN_OP_SRC, src, solid, tinted, sx, sy, 0, 0, 0, 0, w, h);
-    pixman_image_composite32(pop, tinted, mask, target_, 0, 0, mx, my, x0, y0, w, h);
-    pixman_image_unref(tinted);
-    pixman_image_unref(solid);
+    pixman_image_t* first = solid ? solid : multiply ? mask : nullptr;
+    pixman_image_composite32(PIXMAN_OP_SRC, src, first, staging, sx, sy, first == mask ? mx : 0,
+                             first == mask ? my : 0, 0, 0, w, h);
+    if (multiply) {
+        multiplyOnto(x0, y0, w, h);
+    } else {
+        pixman_image_composite32(pop, staging, solid ? mask : nullptr, target_, 0, 0, mx, my, x0,
+                                 y0, w, h);
+    }
+    pixman_image_unref(staging);
+    if (solid) {
+        pixman_image_unref(solid);
+    }
+}
+
+// The multiply blend of a premultiplied source over an opaque target: each channel of the
+// target times (source + 1 - source alpha). pixman's multiply takes a path many times slower.
+void SoftRenderDevice::multiplyOnto(int x0, int y0, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* s = &scratch_[static_cast<size_t>(y) * w];
+        uint32_t* d = &frame_[static_cast<size_t>(y0 + y) * width_ + x0];
+        for (int x = 0; x < w; ++x) {
+            uint32_t src = s[x], dst = d[x], keep = 255 - (src >> 24), out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t factor = ((src >> shift) & 255) + keep;
+                out |= ((((dst >> shift) & 255) * factor + 127) / 255) << shift;
+            }
+            d[x] = out;
+        }
+    }
 }
 
 void SoftRenderDevice::drawFill(const IntRect& r, Color4B c, BlendMode blend) {
@@ -362,7 +404,7 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
     // edges instead of reaching into the neighbours of an atlas.
     pixman_image_t* frame =
         pixman_image_create_bits(t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.w, s.h,
-                                 t.pixels.data() + static_cast<size_t>(s.y) * t.w + s.x, t.w * 4);
+                                 t.words() + static_cast<size_t>(s.y) * t.w + s.x, t.w * 4);
     pixman_image_set_repeat(frame, PIXMAN_REPEAT_PAD);
     pixman_image_set_filter(
         frame, t.linear && !unscaled ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -373,7 +415,9 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
                                ? affine(0, syy, q.flipY ? s.w : 0, sxx, 0, q.flipX ? s.h : 0)
                                : affine(sxx, 0, q.flipX ? s.w : 0, 0, syy, q.flipY ? s.h : 0);
     pixman_image_set_transform(frame, &m);
-    composite(op, frame, nullptr, 0, 0, d.x, d.y, d.w, d.h, c);
+    // Turned by a quarter or filtered, the picture is sampled once into scratch: pixman
+    // blends far faster from there than from its sampler.
+    composite(op, frame, nullptr, 0, 0, d.x, d.y, d.w, d.h, c, q.transposed || !unscaled);
     pixman_image_unref(frame);
 }
 
@@ -393,43 +437,74 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     if (bx0 >= bx1 || by0 >= by1) {
         return;
     }
-    int bw = bx1 - bx0, bh = by1 - by0, stride = (bw + 3) & ~3;
-    mask_.assign(static_cast<size_t>(stride) * bh, 0);
+    int bw = bx1 - bx0, bh = by1 - by0;
     Color4B c = v[tri[0]].color;
-    bool coloured = c.r != 255 || c.g != 255 || c.b != 255;
-    // The opacity of an untinted picture goes into the coverage: one pass.
-    uint8_t cover = t && !coloured ? c.a : 255;
-    for (int k = 0; k < count; ++k) {
-        const float x[3] = {v[tri[3 * k]].x, v[tri[3 * k + 1]].x, v[tri[3 * k + 2]].x};
-        const float y[3] = {v[tri[3 * k]].y, v[tri[3 * k + 1]].y, v[tri[3 * k + 2]].y};
-        forEachSpan(x, y, width_, height_, [&](int row, int a, int b) {
-            a = std::max(a, bx0);
-            b = std::min(b, bx1);
-            if (row >= by0 && row < by1 && a < b) {
-                std::memset(&mask_[static_cast<size_t>(row - by0) * stride + (a - bx0)], cover,
-                            static_cast<size_t>(b - a));
-            }
-        });
-    }
-    pixman_image_t* mask = pixman_image_create_bits(
-        PIXMAN_a8, bw, bh, reinterpret_cast<uint32_t*>(mask_.data()), stride);
     int op = operatorOf(blend);
+    // Calls span(row, x0, x1) for the pixels of the triangles, within the box.
+    auto spans = [&](auto&& span) {
+        for (int k = 0; k < count; ++k) {
+            const float x[3] = {v[tri[3 * k]].x, v[tri[3 * k + 1]].x, v[tri[3 * k + 2]].x};
+            const float y[3] = {v[tri[3 * k]].y, v[tri[3 * k + 1]].y, v[tri[3 * k + 2]].y};
+            forEachSpan(x, y, width_, height_, [&](int row, int x0, int x1) {
+                x0 = std::max(x0, bx0);
+                x1 = std::min(x1, bx1);
+                if (row >= by0 && row < by1 && x0 < x1) {
+                    span(row, x0, x1);
+                }
+            });
+        }
+    };
     if (!t) {
+        int stride = (bw + 3) & ~3;
+        mask_.assign(static_cast<size_t>(stride) * bh, 0);
+        spans([&](int row, int x0, int x1) {
+            std::memset(&mask_[static_cast<size_t>(row - by0) * stride + (x0 - bx0)], 255,
+                        static_cast<size_t>(x1 - x0));
+        });
+        pixman_image_t* mask = pixman_image_create_bits(
+            PIXMAN_a8, bw, bh, reinterpret_cast<uint32_t*>(mask_.data()), stride);
         pixman_color_t colour = premultiplied(c);
         pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
         composite(op, solid, mask, 0, 0, bx0, by0, bw, bh, kWhite);
         pixman_image_unref(solid);
-    } else {
-        double m[6];
-        texelMapping(v, tri, t->w, t->h, m);
-        pixman_transform_t tr = affine(m[0], m[1], m[2], m[3], m[4], m[5]);
-        pixman_image_set_transform(t->image, &tr);
-        pixman_image_set_filter(t->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        // Source coordinates are target pixels, mapped to texels by the transform.
-        composite(op, t->image, mask, bx0, by0, bx0, by0, bw, bh, coloured ? c : kWhite);
-        pixman_image_set_transform(t->image, nullptr);
+        pixman_image_unref(mask);
+        return;
     }
-    pixman_image_unref(mask);
+    // The picture's texels at the pixel centres, tinted, into a box of its own (clear
+    // elsewhere), which then goes onto the target in one composite: pixman's own sampling
+    // through a turned transform takes several times longer.
+    double m[6];
+    texelMapping(v, tri, t->w, t->h, m);
+    source_.assign(static_cast<size_t>(bw) * bh, 0);
+    const uint32_t* texels = t->words();
+    const bool tinted = !(c == kWhite);
+    const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
+                   tb = (c.b * ta + 127) / 255;
+    auto tint = [&](uint32_t w) {
+        auto ch = [](uint32_t word, int shift, uint32_t by) {
+            return ((((word >> shift) & 255) * by + 127) / 255) << shift;
+        };
+        return ch(w, 24, ta) | ch(w, 16, tr) | ch(w, 8, tg) | ch(w, 0, tb);
+    };
+    constexpr double kOne = 65536; // texel positions in 16.16 fixed point
+    const auto du = static_cast<int32_t>(std::lround(m[0] * kOne));
+    const auto dv = static_cast<int32_t>(std::lround(m[3] * kOne));
+    const int lastU = t->w - 1, lastV = t->h - 1, pitch = t->w;
+    spans([&](int row, int x0, int x1) {
+        double cx = x0 + 0.5, cy = row + 0.5;
+        // Pixel centres map into the texture (its edge pixels to within a texel of it).
+        auto u = static_cast<int32_t>(std::lround((m[0] * cx + m[1] * cy + m[2]) * kOne));
+        auto w = static_cast<int32_t>(std::lround((m[3] * cx + m[4] * cy + m[5]) * kOne));
+        uint32_t* out = &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
+        for (int n = x1 - x0; n > 0; --n, u += du, w += dv) {
+            int tu = std::clamp(u >> 16, 0, lastU), tv = std::clamp(w >> 16, 0, lastV);
+            uint32_t texel = texels[tv * pitch + tu];
+            *out++ = tinted ? tint(texel) : texel;
+        }
+    });
+    pixman_image_t* box = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, source_.data(), bw * 4);
+    composite(op, box, nullptr, 0, 0, bx0, by0, bw, bh, kWhite);
+    pixman_image_unref(box);
 }
 
 // A triangle whose corners differ in colour: colour and texture coordinates interpolated
@@ -471,11 +546,11 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
             if (t) {
                 int tu = std::clamp(static_cast<int>(std::floor(pu.at(cx, cy))), 0, t->w - 1);
                 int tv = std::clamp(static_cast<int>(std::floor(pv.at(cx, cy))), 0, t->h - 1);
-                uint32_t texel = t->pixels[static_cast<size_t>(tv) * t->w + tu];
-                sr *= ((texel >> 16) & 255) / 255.0;
-                sg *= ((texel >> 8) & 255) / 255.0;
-                sb *= (texel & 255) / 255.0;
-                sa *= (texel >> 24) / 255.0;
+                const uint8_t* texel = &t->bytes[(static_cast<size_t>(tv) * t->w + tu) * 4];
+                sr *= texel[2] / 255.0;
+                sg *= texel[1] / 255.0;
+                sb *= texel[0] / 255.0;
+                sa *= texel[3] / 255.0;
             }
             uint32_t d = out[px];
             double dc[3] = {((d >> 16) & 255) / 255.0, ((d >> 8) & 255) / 255.0, (d & 255) / 255.0};

@@ -70,8 +70,10 @@ private:
     void drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count, BlendMode blend);
     void drawShaded(SoftTexture* t, const Vertex* v, const int* tri, BlendMode blend);
     void composite(int op, pixman_image* src, pixman_image* mask, int sx, int sy, int dx, int dy,
-                   int w, int h, Color4B tint);
-    bool fill(SoftTexture& t, const uint8_t* rgba);
+                   int w, int h, Color4B tint, bool staged = false);
+    void multiplyOnto(int x0, int y0, int w, int h);
+    DeviceTexture* adopt(std::vector<std::uint8_t> rgba, int w, int h, bool linear);
+    bool fill(SoftTexture& t, std::vector<std::uint8_t> rgba);
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> frame_;
@@ -81,6 +83,7 @@ private:
     std::size_t textureBytes_ = 0;
     std::vector<std::uint8_t> mask_;     // coverage of the triangles drawn now
     std::vector<std::uint32_t> scratch_; // a tinted picture on its way to the target
+    std::vector<std::uint32_t> source_;  // the texels of the triangles drawn now
 };
 
 } // namespace eng::soft

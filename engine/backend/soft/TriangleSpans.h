@@ -54,9 +54,14 @@ void forEachSpan(const float x[3], const float y[3], int w, int h, Span&& span) 
                     left = 1, right = 0;
                 }
             } else if (e.dy < 0) {
-                left = std::max(left, ceilDiv(ceilDiv(-c, -e.dy) - 128, 256));
+                // Both products are exact in a double, so the quotient rounds the right way.
+                auto first = static_cast<int64_t>(
+                    std::ceil(static_cast<double>(-c) / static_cast<double>(-e.dy)));
+                left = std::max(left, ceilDiv(first - 128, 256));
             } else {
-                right = std::min(right, floorDiv(floorDiv(c, e.dy) - 128, 256));
+                auto last = static_cast<int64_t>(
+                    std::floor(static_cast<double>(c) / static_cast<double>(e.dy)));
+                right = std::min(right, floorDiv(last - 128, 256));
             }
         }
         if (left <= right) {
