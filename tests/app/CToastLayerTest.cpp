@@ -5,10 +5,7 @@
 #include "app/Global.h"
 #include "app/Singleton.h"
 #include "app/UiTables.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
 #include "engine/Scene.h"
-#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Headless.h"
 
@@ -170,6 +167,41 @@ TEST_F(CToastLayerTest, SecondToastWhileOpenChangesNothing) {
     EXPECT_EQ(g_nTostID, kShieldToast);
 }
 
+// Which answers let the frozen battle run again: the shield's both ways, a gun prompt never
+// while its gun list is open (no, or too few coins), the armory's unlock never.
+TEST_F(CToastLayerTest, OnlyTheShieldPromptResumesTheBattleWhateverTheAnswer) {
+    struct Case {
+        int toastId;
+        int32_t money;
+        bool yes;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {kShieldToast, 0, false, true},
+        {kShieldToast, 19999, true, true},
+        {kShieldToast, 20000, true, true},
+        {3, 1000000, false, false},
+        {3, 29999, true, false},
+        {0, 4999, true, false},
+        {kSuperGunUnlockToast, 0, false, false},
+        {kSuperGunUnlockToast, 80000, true, false},
+    };
+    eng::Layer* battle = eng::Layer::create();
+    scene->addChild(battle);
+    Singleton<Global>::instance()->gameLayer = battle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "toast " << c.toastId << " coins " << c.money << (c.yes ? " yes" : " no"));
+        pauseGameLayer();
+        open(c.toastId, c.money);
+        h.tap(c.yes ? kYes : kNo);
+        EXPECT_EQ(box(), nullptr);
+        EXPECT_EQ(battle->isSchedulerAndActionsPaused(), !c.resumed);
+        resumeGameLayer();
+    }
+    Singleton<Global>::instance()->gameLayer = nullptr;
+}
+
 TEST_F(CToastLayerTest, APurchaseIsStoredWithItsPayment) {
     struct Case {
         int toastId;
@@ -193,32 +225,6 @@ TEST_F(CToastLayerTest, APurchaseIsStoredWithItsPayment) {
         EXPECT_EQ(stored(c.key), 1);
         EXPECT_EQ(stored("g_GameMoney"), c.money % 10) << "the price is paid in the store too";
     }
-}
-
-TEST_F(CToastLayerTest, NoLeavesTheBattleStoppedUnderAGunPromptAndResumesItAfterTheShield) {
-    struct Battle : eng::Layer {
-        void update(float) override {}
-    };
-    eng::Ref<Battle> battle(new Battle());
-    battle->autorelease();
-    battle->init();
-    battle->scheduleUpdate();
-    scene->addChild(battle.get());
-    Singleton<Global>::instance()->gameLayer = battle.get();
-    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
-    struct Case {
-        int toastId;
-        bool resumed;
-    };
-    for (const Case& c : {Case{4, false}, Case{kShieldToast, true}}) {
-        SCOPED_TRACE(c.toastId);
-        pauseGameLayer();
-        open(c.toastId, 0);
-        h.tap(kNo);
-        EXPECT_EQ(box(), nullptr);
-        EXPECT_EQ(scheduler->isTargetPaused(battle.get()), !c.resumed);
-    }
-    Singleton<Global>::instance()->gameLayer = nullptr;
 }
 
 } // namespace

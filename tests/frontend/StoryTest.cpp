@@ -10,7 +10,6 @@
 #include "engine/Layer.h"
 #include "engine/PropertyList.h"
 #include "engine/Scene.h"
-#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
@@ -210,37 +209,105 @@ TEST_F(StoryTest, ClosingEpisodeShowsTheLevelCompleteScreenOverTheFrozenBattle) 
     EXPECT_EQ(dynamic_cast<JuQingLayer*>(battle->getChildren().back()), nullptr);
 }
 
-TEST_F(StoryTest, EachInBattleEpisodeShowsItsLinesThenResumesOrCompletesTheLevel) {
-    // Last line of episodes 1 … 18; an episode starts one line after the previous one ends.
-    const int last[18] = {11, 15, 25, 30, 34, 41, 46, 50, 54, 57, 60, 66, 70, 73, 77, 81, 84, 88};
-    for (int episode = 2; episode <= 18; ++episode) {
-        SCOPED_TRACE("episode " + std::to_string(episode));
-        const bool closesTheLevel = episode % 3 == 0; // 3, 6, … 18 close a level
+// Every in-battle episode line by line: who comes to the speaking spot, who leaves, and what
+// the tap after the last line does. Episodes 19 … 27 stage the hero and the girl mirrored.
+TEST_F(StoryTest, EveryEpisodeStagesItsSpeakersAndEndsAsListed) {
+    enum End { Resume, LevelComplete };
+    struct Episode {
+        int first;
+        const char* speakers; // one code a line: H, G, B (Black Dragon), A (Angel), U (thug)
+        End end;
+    };
+    const Episode episodes[] = {
+        {12, "BHBH", Resume},
+        {16, "-AHBHA-HAH", LevelComplete},
+        {26, "HGHGH", Resume},
+        {31, "UHUH", Resume},
+        {35, "UHUHUHU", LevelComplete},
+        {42, "HUHUH", Resume},
+        {47, "BHBH", Resume},
+        {51, "BHBH", LevelComplete},
+        {55, "HUH", Resume},
+        {58, "AHA", Resume},
+        {61, "AHAHAH", LevelComplete},
+        {67, "HBHB", Resume},
+        {71, "BHB", Resume},
+        {74, "HBHB", LevelComplete},
+        {78, "HBHB", Resume},
+        {82, "BHB", Resume},
+        {85, "BHBH", LevelComplete},
+        {89, "-GUGU", Resume},
+        {94, "GUG", Resume},
+        {97, "GUGU", Resume},
+        {101, "GH", Resume},
+        {103, "HGHGH", Resume},
+        {108, "GBGBGB", Resume},
+        {114, "BGBG", Resume},
+        {118, "BGB", Resume},
+        {121, "BGBG", Resume},
+    };
+    struct Spots {
+        JuQingLayer::Portrait portrait;
+        float speaking, leaving; // x
+    };
+    const auto spots = [](char code, bool mirrored) {
+        switch (code) {
+        case 'H':
+            return mirrored ? Spots{JuQingLayer::Hero, 72, -158}
+                            : Spots{JuQingLayer::Hero, 722, 958};
+        case 'G':
+            return mirrored ? Spots{JuQingLayer::Girl, 563, 1037}
+                            : Spots{JuQingLayer::Girl, 237, -237};
+        case 'B':
+            return Spots{JuQingLayer::BlackDragon, 198, -198};
+        case 'A':
+            return Spots{JuQingLayer::Angel, 108, -108};
+        default:
+            return Spots{JuQingLayer::Thug, 147, -147};
+        }
+    };
+    Global* global = Singleton<Global>::instance();
+    for (int type = 2; type <= 27; ++type) {
+        const Episode& e = episodes[type - 2];
+        const bool mirrored = type >= 19;
+        SCOPED_TRACE(testing::Message() << "episode " << type);
         eng::Scene* battle = eng::Scene::create();
         FakeBattle* layer = FakeBattle::create();
         battle->addChild(layer);
         headless_.run(battle);
-        Singleton<Global>::instance()->gameScene = battle;
-        Singleton<Global>::instance()->gameLayer = layer;
-        CanvasIndex = 20;
+        global->gameScene = battle;
+        global->gameLayer = layer;
         pauseGameLayer();
-        JuQing_type = episode;
-        eng::Ref<JuQingLayer> story(JuQingLayer::create());
-        battle->addChild(story.get());
-        headless_.step();
-        EXPECT_EQ(story->lineIndex(), last[episode - 2] + 1);
-        for (int line = last[episode - 2] + 1; line < last[episode - 1]; ++line) {
-            headless_.tap(400, 240);
+        JuQing_type = type;
+        JuQingLayer* story = JuQingLayer::create();
+        ASSERT_NE(story, nullptr);
+        battle->addChild(story);
+        const std::string speakers = e.speakers;
+        for (std::size_t i = 0; i < speakers.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "line " << e.first + static_cast<int>(i));
+            if (i > 0) {
+                headless_.tap(400, 240);
+            }
+            headless_.step(12); // the moves of 0.16 s are over
+            ASSERT_EQ(story->lineIndex(), e.first + static_cast<int>(i));
+            if (speakers[i] != '-') {
+                const Spots s = spots(speakers[i], mirrored);
+                EXPECT_FLOAT_EQ(story->portrait(s.portrait)->getPositionX(), s.speaking);
+            }
+            if (i > 0 && speakers[i - 1] != '-' && speakers[i - 1] != speakers[i]) {
+                const Spots p = spots(speakers[i - 1], mirrored);
+                EXPECT_FLOAT_EQ(story->portrait(p.portrait)->getPositionX(), p.leaving);
+            }
         }
-        EXPECT_EQ(story->lineIndex(), last[episode - 1]);
-        EXPECT_EQ(story->getParent(), battle) << "still on its last line";
+        const std::size_t children = battle->getChildrenCount();
         headless_.tap(400, 240);
         headless_.step(2);
-        EXPECT_EQ(story->getParent(), nullptr);
-        EXPECT_EQ(CanvasIndex, closesTheLevel ? 50 : 20);
-        EXPECT_EQ(eng::Director::getInstance()->getScheduler()->isTargetPaused(layer),
-                  closesTheLevel)
-            << (closesTheLevel ? "frozen under the level-complete screen" : "resumed");
+        for (eng::Node* child : battle->getChildren()) {
+            EXPECT_EQ(dynamic_cast<JuQingLayer*>(child), nullptr);
+        }
+        // The level-complete screen takes the dialogue's place over the battle, still frozen.
+        EXPECT_EQ(battle->getChildrenCount(), e.end == LevelComplete ? children : children - 1);
+        EXPECT_EQ(layer->isSchedulerAndActionsPaused(), e.end == LevelComplete);
     }
 }
 
