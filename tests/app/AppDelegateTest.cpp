@@ -252,6 +252,38 @@ TEST_F(StartupTest, BackKeyOnTheFirstScreenAsksTheHostToQuit) {
     EXPECT_FALSE(eng::Director::getInstance()->hasEnded()); // the game itself goes on
 }
 
+// Each bridge call reaches the installed host with its arguments; without a host it does
+// nothing, and the music query answers 0.
+TEST(HostBridgeTest, CallsReachTheHostAndNothingHappensWithoutOne) {
+    struct Host : HostBridge {
+        int isMusicOn() override { return 1; }
+        void showTipDialog(const char* title, const char* text) override {
+            tips.emplace_back(std::string(title) + "|" + text);
+        }
+        void setSMS(int code) override { sms.push_back(code); }
+        void QuitGame(int code) override { quits.push_back(code); }
+        void MoreGames() override { ++moreGames; }
+        std::vector<std::string> tips;
+        std::vector<int> sms, quits;
+        int moreGames = 0;
+    } host;
+    const auto callAll = [] {
+        showTipDialog("Title", "Text");
+        setSMS(205);
+        QuitGame(0);
+        MoreGames();
+        return isMusicOnJNI();
+    };
+    EXPECT_EQ(callAll(), 0);
+    setHostBridge(&host);
+    EXPECT_EQ(callAll(), 1);
+    setHostBridge(nullptr);
+    EXPECT_EQ(host.tips, std::vector<std::string>{"Title|Text"});
+    EXPECT_EQ(host.sms, std::vector<int>{205});
+    EXPECT_EQ(host.quits, std::vector<int>{0});
+    EXPECT_EQ(host.moreGames, 1);
+}
+
 TEST_F(StartupTest, ExitAppEndsTheLoop) {
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     headless_.step();

@@ -2,6 +2,8 @@
 
 #include "app/CToastLayer.h"
 #include "app/GameData.h"
+#include "app/Global.h"
+#include "app/Singleton.h"
 #include "app/UiTables.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
@@ -163,6 +165,66 @@ TEST_F(CToastLayerTest, SecondToastWhileOpenChangesNothing) {
     open(kShieldToast, 0);
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(g_nTostID, kShieldToast);
+}
+
+// Which answers let the frozen battle run again: the shield's both ways, a gun prompt never
+// while its gun list is open (no, or too few coins), the armory's unlock never.
+TEST_F(CToastLayerTest, OnlyTheShieldPromptResumesTheBattleWhateverTheAnswer) {
+    struct Case {
+        int toastId;
+        int32_t money;
+        bool yes;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {kShieldToast, 0, false, true},
+        {kShieldToast, 19999, true, true},
+        {kShieldToast, 20000, true, true},
+        {3, 1000000, false, false},
+        {3, 29999, true, false},
+        {0, 4999, true, false},
+        {kSuperGunUnlockToast, 0, false, false},
+        {kSuperGunUnlockToast, 80000, true, false},
+    };
+    eng::Layer* battle = eng::Layer::create();
+    scene->addChild(battle);
+    Singleton<Global>::instance()->gameLayer = battle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "toast " << c.toastId << " coins " << c.money << (c.yes ? " yes" : " no"));
+        pauseGameLayer();
+        open(c.toastId, c.money);
+        h.tap(c.yes ? kYes : kNo);
+        EXPECT_EQ(box(), nullptr);
+        EXPECT_EQ(battle->isSchedulerAndActionsPaused(), !c.resumed);
+        resumeGameLayer();
+    }
+    Singleton<Global>::instance()->gameLayer = nullptr;
+}
+
+TEST_F(CToastLayerTest, APurchaseIsStoredWithItsPayment) {
+    struct Case {
+        int toastId;
+        int32_t money;
+        const char* key; // the stored mark of what was bought
+    };
+    const Case cases[] = {
+        {3, 30005, "qiang_type3_level_KQ"},
+        {kShieldToast, 20007, "DUNPAI_SUO"},
+        {8, 80009, "NB_QIANG_SUO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        eng::UserDefault::getInstance()->setInteger("g_GameMoney", c.money);
+        eng::UserDefault::getInstance()->flush();
+        open(c.toastId, c.money);
+        h.tap(kYes);
+        eng::UserDefault::getInstance()->flush(); // the next save of any kind
+        ASSERT_TRUE(eng::UserDefault::getInstance()->waitForWriter());
+        eng::UserDefault::destroyInstance(); // a new process
+        EXPECT_EQ(stored(c.key), 1);
+        EXPECT_EQ(stored("g_GameMoney"), c.money % 10) << "the price is paid in the store too";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 
 namespace {
@@ -119,5 +120,17 @@ TEST(DeviceDate, OverrideIsAnsweredUntilCleared) {
     setDeviceDateOverride({2030, 7, 4});
     EXPECT_EQ(todayLocalDate(), (DeviceDate{2030, 7, 4}));
     clearDeviceDateOverride();
-    EXPECT_GT(todayLocalDate().year, 2020);
+    // The clock's local calendar date, as the C library gives it (read on both sides of the
+    // call, in case midnight passes in between).
+    const auto localDate = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return DeviceDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    };
+    const DeviceDate before = localDate();
+    const DeviceDate today = todayLocalDate();
+    const DeviceDate after = localDate();
+    EXPECT_TRUE(today == before || today == after)
+        << today.year << "-" << today.month << "-" << today.day;
 }

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace eng;
 using namespace bulwark::test;
@@ -187,7 +188,14 @@ TEST(GlesContextLoss, TexturesAreMadeAgainAndTheNextFrameIsTheSame) {
         Ref<Texture2D> generated(makeTexture(13, 9, [](int x, int y) {
             return Color4B{uint8_t(x * 19), uint8_t(y * 27), 200, 255};
         }));
+        // Pixels replaced after the texture was made: those are the ones to make it again from.
+        std::vector<uint8_t> repainted(13 * 9 * 4, 255);
+        for (size_t i = 0; i < repainted.size(); i += 4) {
+            repainted[i] = static_cast<uint8_t>(i % 251);
+        }
+        ASSERT_TRUE(generated->updatePixels(repainted.data()));
         Sprite* pixels = Sprite::createWithTexture(generated.get());
+        pixels->setScale(4);
         pixels->setPosition(100.5f, 80.25f);
         pixels->setFlipX(true);
         pixels->setRotation(90);

@@ -89,6 +89,18 @@ TEST_F(ArmoryTest, TierFollowsTheDaysSinceTheFirstVisitWithThePricesItGives) {
          59500,
          2,
          10000},
+        {"damaged stored tier, just past the last",
+         {2026, 5, 10},
+         5,
+         {2026, 5, 10},
+         0,
+         85,
+         2,
+         8500,
+         3,
+         17000,
+         4,
+         30000},
         {"damaged stored tier",
          {2026, 5, 10},
          9,
@@ -185,6 +197,7 @@ TEST_F(ArmoryTest, ShieldAndBodyArmourAreBoughtOnceAtTheirShownPrice) {
         ASSERT_EQ(v.selectedItem, c.item);
         EXPECT_EQ(v.selectedGun, 0);
         EXPECT_FALSE(v.levelShown);
+        EXPECT_FALSE(v.quantityShown); // bought once, not by number
         EXPECT_TRUE(v.itemLock[c.item]);
         EXPECT_TRUE(v.buyShown);
         EXPECT_EQ(v.itemBadgePercent, c.badgePercent);
@@ -197,6 +210,9 @@ TEST_F(ArmoryTest, ShieldAndBodyArmourAreBoughtOnceAtTheirShownPrice) {
         EXPECT_EQ(g_GameMoney, buys ? c.money - c.cost : c.money);
         const char* key = c.item == 3 ? "DUNPAI_SUO" : "FANGDANYI_SUO";
         EXPECT_EQ(stored(key), buys ? 1 : 0);
+        if (c.item == 4) {
+            EXPECT_EQ(g_GameDef, buys ? 1.0f : 0.0f) << "bought armour is whole";
+        }
         if (!buys) {
             continue;
         }
@@ -221,6 +237,71 @@ TEST_F(ArmoryTest, ShieldAndBodyArmourAreBoughtOnceAtTheirShownPrice) {
         } else {
             EXPECT_EQ(FANGDANYI_SUO, 1);
             EXPECT_EQ(g_GameDef, 1.0f);
+        }
+    }
+}
+
+// First aid and magazines (their buttons lie off the screen; reached through their call-backs)
+// are bought again and again: each buy at the price shown, each counted in the quantity label.
+TEST_F(ArmoryTest, FirstAidAndMagazinesShowTheirCountAndTheirOfferPriceAndBuyOnASecondTap) {
+    struct Case {
+        const char* what;
+        DeviceDate today; // first visit on 10 May 2026
+        int item, badgePercent, cost;
+        bool shieldAndArmourOwned; // bought once, they stop nothing else
+    };
+    const Case cases[] = {
+        {"first aid at tier 0", {2026, 5, 10}, 2, 85, 68000, false},
+        {"first aid at tier 3", {2026, 5, 13}, 2, 0, 80000, true},
+        {"magazine at tier 4", {2026, 5, 14}, 5, 85, 8500, true},
+        {"magazine at tier 1", {2026, 5, 11}, 5, 0, 10000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        storeFirstVisit({2026, 5, 10}, 0);
+        if (c.shieldAndArmourOwned) {
+            eng::UserDefault::getInstance()->setInteger("DUNPAI_SUO", 1);
+            eng::UserDefault::getInstance()->setInteger("FANGDANYI_SUO", 1);
+            DUNPAI_SUO = FANGDANYI_SUO = 1;
+        }
+        setDeviceDateOverride(c.today);
+        g_GameMoney = 2 * c.cost - 1; // enough for one
+        EqutLayer* layer = openPastIntroduction();
+        const bool firstAid = c.item == 2;
+        const auto choose = [&] {
+            firstAid ? layer->OnZhuangBei2(nullptr) : layer->OnZhuangBei5(nullptr);
+            step(20);
+        };
+        const auto count = [&] { return firstAid ? g_GameHpPack : ChaoJiDanJia; };
+        const int before = count();
+        choose();
+        EqutLayer::View v = layer->view();
+        ASSERT_EQ(v.selectedItem, c.item);
+        EXPECT_TRUE(v.quantityShown);
+        EXPECT_EQ(v.quantity, before);
+        EXPECT_TRUE(v.buyShown);
+        EXPECT_EQ(v.itemBadgePercent, c.badgePercent);
+        EXPECT_EQ(c.badgePercent != 0 ? v.currentPrice : v.price, c.cost);
+
+        choose(); // the chosen item again: bought
+        const int after = before + (firstAid ? 5 : 1);
+        EXPECT_EQ(g_GameMoney, c.cost - 1);
+        EXPECT_EQ(count(), after);
+        v = layer->view();
+        EXPECT_EQ(v.quantity, after);
+        EXPECT_TRUE(v.buyShown);
+        tap(kBuy); // a coin short for the next one
+        step();
+        EXPECT_EQ(g_GameMoney, c.cost - 1);
+        EXPECT_EQ(count(), after);
+
+        killAndRestart();
+        if (firstAid) {
+            EXPECT_EQ(g_GameHpPack, 3); // first-aid packs are never stored
+        } else {
+            EXPECT_EQ(stored("ChaoJiDanJia"), after);
+            EXPECT_EQ(g_GameMoney, c.cost - 1);
         }
     }
 }

@@ -3,9 +3,15 @@
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/Singleton.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "frontend/JuQingLayer.h"
+#include "frontend/LevelLayer.h"
 #include "tests/frontend/ArmoryFixture.h"
 
+#include <array>
 #include <cstdlib>
+#include <string>
 
 namespace armory_test {
 namespace {
@@ -73,6 +79,213 @@ TEST_F(ArmoryTest, UpgradesFollowThePriceRowAndStopAtLevelTen) {
     layer = openPastIntroduction();
     EXPECT_EQ(Game_Qiang_Type_Level[0].level, 10);
     EXPECT_FALSE(layer->view().upgradeShown);
+}
+
+// Every gun's price and every upgrade cost, read as the screen shows them: row n − 1 is gun n,
+// column 0 its price, column S the upgrade from level S to S + 1.
+constexpr int kPrices[8][10] = {
+    {0, 50, 100, 150, 250, 400, 650, 1050, 1700, 2750},
+    {10000, 100, 200, 300, 500, 800, 1300, 2100, 3400, 5500},
+    {20000, 200, 300, 500, 800, 1300, 2100, 3400, 5500, 8900},
+    {30000, 250, 400, 650, 1050, 1700, 2750, 4450, 7200, 11650},
+    {40000, 300, 500, 800, 1300, 2100, 3400, 5500, 8900, 14400},
+    {50000, 350, 600, 950, 1550, 2500, 4050, 6550, 10600, 17150},
+    {60000, 400, 700, 1100, 1800, 2900, 4700, 7600, 12300, 19900},
+    {70000, 450, 800, 1250, 2050, 3300, 5350, 8650, 14000, 22650},
+};
+
+// The attribute bars' targets A, B, C: row n − 1 is gun n, column its level index 0 … 9.
+struct Bars {
+    int a, b, c;
+};
+constexpr Bars kBarRows[8][10] = {
+    {{10, 15, 60},
+     {12, 17, 62},
+     {14, 19, 64},
+     {16, 21, 66},
+     {19, 23, 68},
+     {22, 25, 70},
+     {26, 27, 72},
+     {31, 29, 74},
+     {37, 31, 76},
+     {44, 33, 78}},
+    {{14, 20, 65},
+     {16, 22, 67},
+     {19, 24, 69},
+     {22, 26, 71},
+     {26, 28, 73},
+     {31, 30, 75},
+     {37, 32, 77},
+     {44, 34, 79},
+     {52, 36, 81},
+     {62, 38, 83}},
+    {{8, 10, 15},
+     {9, 12, 17},
+     {10, 14, 19},
+     {11, 16, 21},
+     {12, 18, 23},
+     {13, 20, 25},
+     {15, 22, 27},
+     {17, 24, 29},
+     {19, 26, 31},
+     {22, 28, 33}},
+    {{10, 10, 15},
+     {12, 11, 17},
+     {14, 12, 19},
+     {16, 13, 21},
+     {19, 14, 23},
+     {22, 15, 25},
+     {26, 16, 27},
+     {31, 17, 29},
+     {37, 18, 31},
+     {44, 19, 33}},
+    {{19, 60, 60},
+     {22, 61, 62},
+     {26, 62, 64},
+     {31, 63, 66},
+     {37, 64, 68},
+     {44, 65, 70},
+     {52, 66, 72},
+     {62, 67, 74},
+     {74, 68, 76},
+     {88, 69, 78}},
+    {{26, 65, 65},
+     {31, 67, 66},
+     {37, 69, 67},
+     {44, 71, 68},
+     {52, 73, 69},
+     {62, 75, 70},
+     {74, 77, 71},
+     {88, 79, 72},
+     {105, 81, 73},
+     {126, 83, 74}},
+    {{37, 80, 30},
+     {44, 81, 35},
+     {52, 82, 40},
+     {62, 83, 45},
+     {74, 84, 50},
+     {88, 85, 55},
+     {105, 86, 60},
+     {126, 87, 65},
+     {151, 88, 70},
+     {181, 89, 75}},
+    {{52, 85, 35},
+     {62, 86, 40},
+     {74, 87, 45},
+     {88, 88, 50},
+     {105, 89, 55},
+     {126, 90, 60},
+     {151, 91, 65},
+     {181, 92, 70},
+     {217, 93, 75},
+     {260, 94, 80}},
+};
+
+/// The widths the three bars are cut to now (A, B, C from the top).
+std::array<float, 3> barWidths(EqutLayer* layer) {
+    const eng::Vec2 places[3] = {{88, 177.5f}, {88, 153}, {88, 127}};
+    std::array<float, 3> widths{-1, -1, -1};
+    for (eng::Node* child : layer->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        for (int i = 0; sprite != nullptr && i < 3; ++i) {
+            if (sprite->getPosition() == places[i] && sprite->getAnchorPoint() == eng::Vec2(0, 0)) {
+                widths[i] = sprite->getTextureRect().size.width;
+            }
+        }
+    }
+    return widths;
+}
+
+/// The bar widths of targets A, B, C fully grown.
+std::array<float, 3> grownWidths(const Bars& t) {
+    return {t.a * 1.17f * 0.3846154f, t.b * 1.17f, t.c * 1.17f};
+}
+
+/// The child of the layer showing the sprite frame `name`, or null.
+const eng::Sprite* frameSprite(EqutLayer* layer, const std::string& name) {
+    const eng::SpriteFrame frame = eng::SpriteFrameCache::getInstance()->spriteFrameByName(name);
+    for (eng::Node* child : layer->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        if (sprite != nullptr && sprite->isFrameDisplayed(frame)) {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice) {
+    EqutLayer* layer = openPastIntroduction();
+    for (int n = 2; n <= 8; ++n) {
+        selectGun(n);
+        const EqutLayer::View v = layer->view();
+        EXPECT_EQ(v.priceShown ? v.price : v.fullPrice, kPrices[n - 1][0]) << "gun " << n;
+    }
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        freshGame();
+        for (int n = 1; n <= 8; ++n) {
+            Game_Qiang_Type_Level[n - 1].locked = 0;
+            eng::UserDefault::getInstance()->setInteger(
+                ("qiang_type" + std::to_string(n) + "_level").c_str(), level);
+        }
+        layer = openPastIntroduction();
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE(testing::Message() << "gun " << n);
+            selectGun(n);
+            step(40); // the bars grow to their targets
+            const EqutLayer::View v = layer->view();
+            EXPECT_EQ(v.level, level);
+            EXPECT_EQ(v.upgradeShown, level < 10);
+            EXPECT_EQ(v.priceShown, level < 10);
+            if (level < 10) {
+                EXPECT_EQ(v.price, kPrices[n - 1][level]);
+            }
+            const std::array<float, 3> expected = grownWidths(kBarRows[n - 1][level - 1]);
+            const std::array<float, 3> shown = barWidths(layer);
+            for (int bar = 0; bar < 3; ++bar) {
+                EXPECT_NEAR(shown[bar], expected[bar], 0.01f) << "bar " << bar;
+            }
+        }
+    }
+}
+
+// Bar A grows faster for larger targets: 2 a frame up to 64, 4 up to 129, 6 up to 194, 8
+// above; B and C by 2. Targets on both sides of each step: 62 | 74, 126 | 151, 181 | 217.
+TEST_F(ArmoryTest, BarsGrowByTheStepOfTheirTarget) {
+    struct Case {
+        int gun, level, stepA;
+    };
+    const Case opens[][4] = {
+        {{2, 10, 2}, {5, 9, 4}, {6, 10, 4}, {7, 9, 6}},
+        {{7, 10, 6}, {8, 9, 8}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& cases : opens) {
+        freshGame();
+        for (const Case& c : cases) {
+            if (c.gun != 0) {
+                Game_Qiang_Type_Level[c.gun - 1].locked = 0;
+                eng::UserDefault::getInstance()->setInteger(
+                    ("qiang_type" + std::to_string(c.gun) + "_level").c_str(), c.level);
+            }
+        }
+        EqutLayer* layer = openPastIntroduction();
+        for (const Case& c : cases) {
+            if (c.gun == 0) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "gun " << c.gun << " level " << c.level);
+            selectGun(c.gun - 1);
+            tap(kNextFrame); // the bars start again from 0
+            const std::array<float, 3> before = barWidths(layer);
+            step();
+            const std::array<float, 3> after = barWidths(layer);
+            EXPECT_NEAR(after[0] - before[0], c.stepA * 1.17f * 0.3846154f, 0.01f);
+            EXPECT_NEAR(after[1] - before[1], 2 * 1.17f, 0.01f);
+            EXPECT_NEAR(after[2] - before[2], 2 * 1.17f, 0.01f);
+            ASSERT_EQ(layer->view().selectedGun, c.gun);
+            step(20); // the carousel settles
+        }
+    }
 }
 
 TEST_F(ArmoryTest, AnUpgradeWithoutTheCoinsChangesNothing) {
@@ -185,6 +398,26 @@ TEST_F(ArmoryTest, TenPiecesGiveTheSuperGunWithoutCoinsNineDoNot) {
         EXPECT_EQ(v.introShown, !complete);
         EXPECT_EQ(v.piecesShown, pieces);
         EXPECT_EQ(g_GameMoney, 1000);
+        // Piece k's icon stands in its slot, its gun part p(k) in its place on the silhouette.
+        constexpr eng::Vec2 kSlot[10] = {{570, 304}, {617, 304}, {664, 304}, {711, 304},
+                                         {758, 304}, {570, 167}, {617, 167}, {664, 167},
+                                         {711, 167}, {758, 167}};
+        constexpr int kPart[10] = {2, 4, 6, 7, 10, 1, 3, 5, 9, 8};
+        constexpr eng::Vec2 kPartPlace[10] = {{577, 215}, {607, 220}, {632, 226}, {673, 233},
+                                              {697, 242}, {709, 265}, {714, 251}, {728, 229},
+                                              {730, 245}, {758, 252}};
+        for (int k = 1; k <= 10; ++k) {
+            SCOPED_TRACE(testing::Message() << "piece " << k);
+            const eng::Sprite* icon = frameSprite(armory(), "sui" + std::to_string(k) + ".png");
+            const eng::Sprite* part =
+                frameSprite(armory(), "qiangsui" + std::to_string(kPart[k - 1]) + ".png");
+            ASSERT_NE(icon, nullptr);
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(icon->getPosition(), kSlot[k - 1]);
+            EXPECT_EQ(part->getPosition(), kPartPlace[kPart[k - 1] - 1]);
+            EXPECT_EQ(icon->isVisible(), k <= pieces);
+            EXPECT_EQ(part->isVisible(), k <= pieces);
+        }
     }
 }
 
@@ -252,11 +485,38 @@ TEST_F(ArmoryTest, EarlyUnlockOfTheSuperGunThroughTheBoxIsKeptAfterAKill) {
     }
 }
 
+/// Whether the running scene is the story dialogue of its own.
+bool storyShown() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<JuQingLayer*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(ArmoryTest, StartButtonOpensTheFirstStoryOnceThenTheBattle) {
+    // Only the very first level has the opening story before it.
+    for (const auto& [scene, level] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "scene " << scene << " level " << level);
+        JuQing_type = 0;
+        openPastIntroduction();
+        g_GameLevel = scene;
+        g_GameSmlLevel = level;
+        tap(kStart);
+        step(2);
+        EXPECT_EQ(armory(), nullptr);
+        EXPECT_FALSE(storyShown()) << "the battle at once";
+        EXPECT_EQ(stored("CG_SAVE"), 0);
+    }
+    g_GameLevel = g_GameSmlLevel = 0;
+
     openPastIntroduction();
     tap(kStart);
     step(2);
     EXPECT_EQ(armory(), nullptr);
+    EXPECT_TRUE(storyShown());
     EXPECT_EQ(JuQing_type, 1);
     EXPECT_EQ(stored("CG_SAVE"), 1);
 
@@ -265,7 +525,17 @@ TEST_F(ArmoryTest, StartButtonOpensTheFirstStoryOnceThenTheBattle) {
     tap(kStart);
     step(2);
     EXPECT_EQ(armory(), nullptr);
-    EXPECT_EQ(JuQing_type, 0); // no story this time
+    EXPECT_FALSE(storyShown()) << "no story this time";
+}
+
+TEST_F(ArmoryTest, BackButtonLeadsToLevelSelect) {
+    openPastIntroduction();
+    tap(kBack);
+    step(2);
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->getChildren().empty());
+    EXPECT_NE(dynamic_cast<LevelLayer*>(scene->getChildren().front()), nullptr);
 }
 
 TEST_F(ArmoryTest, Tour) {

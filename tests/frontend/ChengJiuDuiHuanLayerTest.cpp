@@ -18,6 +18,9 @@ namespace {
 
 using Screen = ChengJiuDuiHuanLayer;
 
+/// How far up the list can be dragged.
+constexpr float kListTop = 1808;
+
 /// The claim button of row k while the list is at its start.
 eng::Vec2 claimButtonAt(int k) {
     return {668, 334 - 90.0f * static_cast<float>(k - 1)};
@@ -76,13 +79,27 @@ TEST_F(ChengJiuTest, ConditionsFollowTheGameState) {
             Game_Qiang_Type_Level[gun - 1].level = 10;
         }
     };
+    // Kills on both sides of each threshold: 1, 50, 100, 200, 500, 800, 1000, 2000, 5000.
+    const auto kills = [](int n) { return [n] { g_CJ_KillNpc = n; }; };
     const ConditionCase cases[] = {
-        {"one kill", [] { g_CJ_KillNpc = 1; }, {1}},
-        {"49 kills", [] { g_CJ_KillNpc = 49; }, {1}},
-        {"800 kills", [] { g_CJ_KillNpc = 800; }, {1, 2, 3, 4, 5, 6}},
-        {"1999 kills", [] { g_CJ_KillNpc = 1999; }, {1, 2, 3, 4, 5, 6, 7}},
-        {"4999 kills", [] { g_CJ_KillNpc = 4999; }, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"5000 kills", [] { g_CJ_KillNpc = 5000; }, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"no kill", kills(0), {}},
+        {"one kill", kills(1), {1}},
+        {"49 kills", kills(49), {1}},
+        {"50 kills", kills(50), {1, 2}},
+        {"99 kills", kills(99), {1, 2}},
+        {"100 kills", kills(100), {1, 2, 3}},
+        {"199 kills", kills(199), {1, 2, 3}},
+        {"200 kills", kills(200), {1, 2, 3, 4}},
+        {"499 kills", kills(499), {1, 2, 3, 4}},
+        {"500 kills", kills(500), {1, 2, 3, 4, 5}},
+        {"799 kills", kills(799), {1, 2, 3, 4, 5}},
+        {"800 kills", kills(800), {1, 2, 3, 4, 5, 6}},
+        {"999 kills", kills(999), {1, 2, 3, 4, 5, 6}},
+        {"1000 kills", kills(1000), {1, 2, 3, 4, 5, 6, 7}},
+        {"1999 kills", kills(1999), {1, 2, 3, 4, 5, 6, 7}},
+        {"2000 kills", kills(2000), {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"4999 kills", kills(4999), {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"5000 kills", kills(5000), {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"guns 1 and 2 at level 10",
          [&] {
              gunsAtTen({1, 2});
@@ -99,22 +116,32 @@ TEST_F(ChengJiuTest, ConditionsFollowTheGameState) {
          },
          {12}},
         {"gun 3 only at level 10", [&] { gunsAtTen({3}); }, {}},
-        {"gun 1 only at level 10", [&] { gunsAtTen({1}); }, {}},
-        {"guns 5 to 7 only at level 10",
+        {"gun 1 at level 10, gun 2 at 9",
+         [&] {
+             gunsAtTen({1});
+             Game_Qiang_Type_Level[1].level = 9;
+         },
+         {}},
+        {"guns 5 to 7 at level 10, gun 8 at 9",
          [&] {
              gunsAtTen({5, 6, 7});
+             Game_Qiang_Type_Level[7].level = 9;
          },
          {}},
         {"super gun owned", [] { Game_Qiang_Type_Level[8].locked = 0; }, {13}},
         {"20 first-aid packs, grenades, air strikes",
          [] { g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 20; },
          {14, 15, 16}},
-        {"19 grenades", [] { g_CJ_LeiPack = 19; }, {}},
+        {"19 first-aid packs, grenades, air strikes",
+         [] { g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 19; },
+         {}},
+        {"20 first-aid packs", [] { g_CJ_HpPack = 20; }, {14}},
         {"20 grenades", [] { g_CJ_LeiPack = 20; }, {15}},
         {"20 air strikes", [] { g_CJ_KxPack = 20; }, {16}},
+        {"one boss", [] { g_CJ_KillBoss = 1; }, {17}},
         {"9 bosses", [] { g_CJ_KillBoss = 9; }, {17}},
-        {"99 bosses", [] { g_CJ_KillBoss = 99; }, {17, 18}},
         {"10 bosses", [] { g_CJ_KillBoss = 10; }, {17, 18}},
+        {"99 bosses", [] { g_CJ_KillBoss = 99; }, {17, 18}},
         {"100 bosses", [] { g_CJ_KillBoss = 100; }, {17, 18, 19}},
         // The armory loads the upgrade levels when it opens; before that the stored ones count.
         {"stored levels of guns 1 and 2, armory not yet opened",
@@ -190,6 +217,40 @@ TEST_F(ChengJiuTest, ClaimPaysOnceAndStaysDisabledAfterARestart) {
     EXPECT_EQ(g_GameMoney, 1100);
 }
 
+// Each achievement pays its own reward, and the balance is stored with every claim.
+TEST_F(ChengJiuTest, EveryRewardIsPaidAsListedAndStoredWithTheClaim) {
+    constexpr int kReward[24] = {0,    100,  200,   300,   500,   1000,  2000,  2500,
+                                 3000, 5000, 10000, 10000, 10000, 20000, 5000,  1000,
+                                 2000, 1000, 5000,  20000, 10000, 20000, 30000, 40000};
+    g_CJ_KillNpc = 5000;
+    g_CJ_KillBoss = 100;
+    g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 20;
+    for (GunRecord& gun : Game_Qiang_Type_Level) {
+        gun = GunRecord{0, 10, 0};
+    }
+    int money = g_GameMoney;
+    // Achievements 20 … 23: one per visit, by the scene of the eighth level last chosen.
+    for (int scene = 0; scene < 4; ++scene) {
+        g_GameLevel = scene;
+        g_GameSmlLevel = 7;
+        Screen* screen = open();
+        ASSERT_NE(screen, nullptr);
+        for (int k = 1; k <= Screen::kCount; ++k) {
+            const bool forThisVisit = k < 20 ? scene == 0 : k == 20 + scene;
+            if (!forThisVisit) {
+                continue;
+            }
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(screen->claimButton(k)->isEnabled());
+            screen->OnLingJiang(k);
+            money += kReward[k];
+            EXPECT_EQ(g_GameMoney, money);
+            EXPECT_EQ(storedAfterRestart("g_GameMoney"), money);
+            EXPECT_EQ(storedAfterRestart(("m_bpJudgeHold" + std::to_string(k - 1)).c_str()), 1);
+        }
+    }
+}
+
 TEST_F(ChengJiuTest, ClaimPopUpShowsTheRewardThenGoes) {
     g_CJ_KillNpc = 5000;
     Screen* screen = open();
@@ -230,7 +291,7 @@ TEST_F(ChengJiuTest, DraggingClampsTheListAndSwitchesTheArrows) {
     for (int i = 0; i < 4; ++i) {
         h_.drag({300, 60}, {300, 460}, 8);
     }
-    EXPECT_EQ(list->getPositionY(), Screen::kListTop);
+    EXPECT_EQ(list->getPositionY(), kListTop);
     EXPECT_FALSE(screen->upperArrow()->isVisible());
     EXPECT_TRUE(screen->lowerArrow()->isVisible());
     h_.step(10);
@@ -240,9 +301,9 @@ TEST_F(ChengJiuTest, DraggingClampsTheListAndSwitchesTheArrows) {
     h_.touchDown({300, 100});
     h_.touchMove({300, 300});
     h_.touchMove({300, 200});
-    EXPECT_EQ(list->getPositionY(), Screen::kListTop);
+    EXPECT_EQ(list->getPositionY(), kListTop);
     h_.touchMove({300, 60});
-    EXPECT_EQ(list->getPositionY(), Screen::kListTop - 40);
+    EXPECT_EQ(list->getPositionY(), kListTop - 40);
     h_.touchUp({300, 60});
 
     h_.drag({300, 460}, {300, 0}, 8);

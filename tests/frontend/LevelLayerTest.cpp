@@ -91,6 +91,19 @@ public:
         return shown;
     }
 
+    /// The sprite of the screen showing frame `name` (a scene panel, the current dot), or null.
+    eng::Sprite* sprite(const std::string& name) const {
+        const eng::SpriteFrame frame =
+            eng::SpriteFrameCache::getInstance()->spriteFrameByName(name);
+        for (eng::Node* child : screen->getChildren()) {
+            auto* s = dynamic_cast<eng::Sprite*>(child);
+            if (s != nullptr && s->isFrameDisplayed(frame)) {
+                return s;
+            }
+        }
+        return nullptr;
+    }
+
     ~LevelSelect() { NvWangMoShi = NvWangMoShi_type = 0; }
 
     Headless engine;
@@ -142,6 +155,49 @@ TEST(LevelLayerTest, OpensOnTheNewestSceneWithItsLocksOpenLevelsAndStars) {
         EXPECT_EQ(select.locks(), c.locks);
         EXPECT_EQ(select.openButtons(), c.open);
         EXPECT_EQ(select.stars(), c.stars);
+    }
+}
+
+// Where the five panels stand (x at y = 380, scale) and the current dot's x: on opening, by
+// the newest scene, and after a tap has selected a scene.
+TEST(LevelLayerTest, TheCarouselStandsByTheNewestSceneAndTheSelection) {
+    struct Place {
+        float x, scale;
+    };
+    struct Case {
+        int newest;
+        int tapsBack; // taps on the previous panel
+        Place panels[5];
+        float dotX;
+        float farY = 380; // y of panels 4 and 5 (the others stand at 380)
+    };
+    const Case cases[] = {
+        {0, 0, {{408, 0.7f}, {668, 0.5f}, {768, 0}, {1188, 0}, {1448, 0}}, 328},
+        {1, 0, {{148, 0.5f}, {408, 1}, {668, 0.5f}, {768, 0}, {1188, 0}}, 364},
+        {2, 0, {{48, 0}, {148, 0.5f}, {408, 1}, {668, 0.5f}, {768, 0}}, 400},
+        {3, 0, {{-372, 0}, {48, 0}, {148, 0.5f}, {408, 1}, {668, 0.5f}}, 436},
+        {4, 0, {{-632, 0}, {-372, 0}, {48, 0}, {148, 0.5f}, {408, 1}}, 472},
+        {4, 1, {{-372, 0}, {48, 0}, {148, 0.5f}, {408, 0.7f}, {668, 0.5f}}, 436},
+        {2, 1, {{148, 0.5f}, {408, 0.7f}, {668, 0.5f}, {768, 0}, {1188, 0}}, 364},
+        {1, 1, {{408, 0.7f}, {668, 0.5f}, {768, 0}, {1188, 0}, {1448, 0}}, 328, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "newest " << c.newest << ", taps " << c.tapsBack);
+        LevelSelect select({{"game_level_count", c.newest}});
+        for (int i = 0; i < c.tapsBack; ++i) {
+            select.engine.tap(kPreviousPanel);
+            select.engine.step(30); // the move is over
+        }
+        for (int i = 0; i < 5; ++i) {
+            const eng::Sprite* panel = select.sprite("guan" + std::to_string(i + 1) + ".png");
+            ASSERT_NE(panel, nullptr) << i;
+            EXPECT_NEAR(panel->getPositionX(), c.panels[i].x, 0.01) << "panel " << i + 1;
+            EXPECT_NEAR(panel->getPositionY(), i < 3 ? 380 : c.farY, 0.01) << "panel " << i + 1;
+            EXPECT_NEAR(panel->getScale(), c.panels[i].scale, 0.001) << "panel " << i + 1;
+        }
+        const eng::Sprite* dot = select.sprite("dian2.png");
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->getPosition(), eng::Vec2(c.dotX, 296));
     }
 }
 
@@ -284,7 +340,15 @@ TEST(LevelLayerTest, OnlyADragInTheUpperHalfSwipesTheCarousel) {
         {{400, 400}, {200, 400}, 3}, // left: the scene after
         {{400, 200}, {600, 200}, 2}, // along the level buttons
         {{400, 200}, {600, 400}, 2}, // from the lower half up into the carousel
-        {{400, 100}, {100, 460}, 2}, {{400, 400}, {402, 400}, 2}, // too short
+        {{400, 100}, {100, 460}, 2},
+        {{400, 400}, {402, 400}, 2}, // too short
+        {{400, 400}, {405, 400}, 2},
+        {{400, 400}, {406, 400}, 1}, // more than 5 to the right
+        {{400, 400}, {395, 400}, 2},
+        {{400, 400}, {394, 400}, 3}, // more than 5 to the left
+        // A touch that ends within 5 of where it began is a tap on the panel below it.
+        {{148, 380}, {148, 385}, 1},
+        {{148, 380}, {148, 386}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

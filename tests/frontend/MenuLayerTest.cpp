@@ -83,6 +83,17 @@ TEST_F(MenuLayerTest, EveryButtonLeadsWhereItShould) {
     }
 }
 
+// The second mode, unlocked by a won battle and stored, is known again once the menu opens.
+TEST_F(MenuLayerTest, OpeningReadsWhetherTheSecondModeIsUnlocked) {
+    for (const int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        eng::UserDefault::getInstance()->setInteger("NvWangMoShi", stored);
+        NvWangMoShi = 1 - stored;
+        ASSERT_NE(openMenu(), nullptr);
+        EXPECT_EQ(NvWangMoShi, stored);
+    }
+}
+
 TEST_F(MenuLayerTest, SettingsTwiceRestoresMusicLookAndSwitches) {
     GameSound::MusicPlay(0, true);
     MenuLayer* menu = openMenu();

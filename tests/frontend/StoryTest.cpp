@@ -209,6 +209,108 @@ TEST_F(StoryTest, ClosingEpisodeShowsTheLevelCompleteScreenOverTheFrozenBattle) 
     EXPECT_EQ(dynamic_cast<JuQingLayer*>(battle->getChildren().back()), nullptr);
 }
 
+// Every in-battle episode line by line: who comes to the speaking spot, who leaves, and what
+// the tap after the last line does. Episodes 19 … 27 stage the hero and the girl mirrored.
+TEST_F(StoryTest, EveryEpisodeStagesItsSpeakersAndEndsAsListed) {
+    enum End { Resume, LevelComplete };
+    struct Episode {
+        int first;
+        const char* speakers; // one code a line: H, G, B (Black Dragon), A (Angel), U (thug)
+        End end;
+    };
+    const Episode episodes[] = {
+        {12, "BHBH", Resume},
+        {16, "-AHBHA-HAH", LevelComplete},
+        {26, "HGHGH", Resume},
+        {31, "UHUH", Resume},
+        {35, "UHUHUHU", LevelComplete},
+        {42, "HUHUH", Resume},
+        {47, "BHBH", Resume},
+        {51, "BHBH", LevelComplete},
+        {55, "HUH", Resume},
+        {58, "AHA", Resume},
+        {61, "AHAHAH", LevelComplete},
+        {67, "HBHB", Resume},
+        {71, "BHB", Resume},
+        {74, "HBHB", LevelComplete},
+        {78, "HBHB", Resume},
+        {82, "BHB", Resume},
+        {85, "BHBH", LevelComplete},
+        {89, "-GUGU", Resume},
+        {94, "GUG", Resume},
+        {97, "GUGU", Resume},
+        {101, "GH", Resume},
+        {103, "HGHGH", Resume},
+        {108, "GBGBGB", Resume},
+        {114, "BGBG", Resume},
+        {118, "BGB", Resume},
+        {121, "BGBG", Resume},
+    };
+    struct Spots {
+        JuQingLayer::Portrait portrait;
+        float speaking, leaving; // x
+    };
+    const auto spots = [](char code, bool mirrored) {
+        switch (code) {
+        case 'H':
+            return mirrored ? Spots{JuQingLayer::Hero, 72, -158}
+                            : Spots{JuQingLayer::Hero, 722, 958};
+        case 'G':
+            return mirrored ? Spots{JuQingLayer::Girl, 563, 1037}
+                            : Spots{JuQingLayer::Girl, 237, -237};
+        case 'B':
+            return Spots{JuQingLayer::BlackDragon, 198, -198};
+        case 'A':
+            return Spots{JuQingLayer::Angel, 108, -108};
+        default:
+            return Spots{JuQingLayer::Thug, 147, -147};
+        }
+    };
+    Global* global = Singleton<Global>::instance();
+    for (int type = 2; type <= 27; ++type) {
+        const Episode& e = episodes[type - 2];
+        const bool mirrored = type >= 19;
+        SCOPED_TRACE(testing::Message() << "episode " << type);
+        eng::Scene* battle = eng::Scene::create();
+        FakeBattle* layer = FakeBattle::create();
+        battle->addChild(layer);
+        headless_.run(battle);
+        global->gameScene = battle;
+        global->gameLayer = layer;
+        pauseGameLayer();
+        JuQing_type = type;
+        JuQingLayer* story = JuQingLayer::create();
+        ASSERT_NE(story, nullptr);
+        battle->addChild(story);
+        const std::string speakers = e.speakers;
+        for (std::size_t i = 0; i < speakers.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "line " << e.first + static_cast<int>(i));
+            if (i > 0) {
+                headless_.tap(400, 240);
+            }
+            headless_.step(12); // the moves of 0.16 s are over
+            ASSERT_EQ(story->lineIndex(), e.first + static_cast<int>(i));
+            if (speakers[i] != '-') {
+                const Spots s = spots(speakers[i], mirrored);
+                EXPECT_FLOAT_EQ(story->portrait(s.portrait)->getPositionX(), s.speaking);
+            }
+            if (i > 0 && speakers[i - 1] != '-' && speakers[i - 1] != speakers[i]) {
+                const Spots p = spots(speakers[i - 1], mirrored);
+                EXPECT_FLOAT_EQ(story->portrait(p.portrait)->getPositionX(), p.leaving);
+            }
+        }
+        const std::size_t children = battle->getChildrenCount();
+        headless_.tap(400, 240);
+        headless_.step(2);
+        for (eng::Node* child : battle->getChildren()) {
+            EXPECT_EQ(dynamic_cast<JuQingLayer*>(child), nullptr);
+        }
+        // The level-complete screen takes the dialogue's place over the battle, still frozen.
+        EXPECT_EQ(battle->getChildrenCount(), e.end == LevelComplete ? children : children - 1);
+        EXPECT_EQ(layer->isSchedulerAndActionsPaused(), e.end == LevelComplete);
+    }
+}
+
 TEST_F(StoryTest, BackKeyGoesToTheHostOnlyFromTheStoryScreenOfItsOwn) {
     struct QuitCounter : HostBridge {
         int quits = 0;

@@ -24,6 +24,14 @@ namespace {
 
 using Op = eng::AudioCall::Op;
 
+// Before any screen switches them, music and effects are on and battle sounds not silenced.
+// (First in this file: the fixture below sets the switches itself.)
+TEST(SoundSwitches, AreOnAtLoad) {
+    EXPECT_EQ(music_on_off, 1);
+    EXPECT_EQ(sound_on_off, 1);
+    EXPECT_EQ(MOUNT_SOUND, 0);
+}
+
 class GameSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
