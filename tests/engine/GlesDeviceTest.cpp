@@ -71,6 +71,31 @@ TEST(GlesDeviceFailure, NoCurrentContextIsOneLogLineAndNoDevice) {
     EXPECT_NE(logs.lines[0].find("no GL context is current"), std::string::npos);
 }
 
+// Textures that cannot be made are refused with one line naming their size or file; the device
+// goes on.
+TEST_F(GlesDeviceTest, TexturesBeyondTheContextAreOneLogLineAndNull) {
+    const int side = device->maxTextureSize();
+    ASSERT_GE(side, 64);
+    std::vector<uint8_t> row(static_cast<size_t>(side + 1) * 4, 255);
+    const struct {
+        const uint8_t* rgba;
+        int w, h;
+        const char* named;
+    } cases[] = {{row.data(), side + 1, 1, "x1 texture"}, {nullptr, 4, 4, "4x4 texture"}};
+    for (const auto& c : cases) {
+        LogCapture logs;
+        EXPECT_EQ(device->createTexture(c.rgba, c.w, c.h, false), nullptr) << c.named;
+        ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+        EXPECT_NE(logs.lines[0].find(c.named), std::string::npos) << logs.lines[0];
+    }
+    LogCapture logs;
+    int w = 0, h = 0;
+    EXPECT_EQ(device->loadTexture("/nonexistent/picture.png", w, h, true), nullptr);
+    ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+    EXPECT_NE(logs.lines[0].find("/nonexistent/picture.png"), std::string::npos);
+    EXPECT_NE(device->createTexture(row.data(), 4, 1, false), nullptr);
+}
+
 // Straight-alpha vertex colours over a known background, in every blend mode the engine draws.
 TEST_F(GlesDeviceTest, BlendModesCombineAsTheEngineDefinesThem) {
     struct Case {

@@ -116,7 +116,7 @@ TEST(RendererChoiceTest, AutoPicksByTheMachinesOpenGlAndTheFlagOverrides) {
     const Case cases[] = {
         {"auto", false, llvmpipe, RendererKind::Software, true},
         {"auto", false, none, RendererKind::Software, true},
-        {"auto", false, gpu, RendererKind::Sdl, true},
+        {"auto", false, gpu, RendererKind::Gles, true},
         {"auto", true, gpu, RendererKind::Software, false},
         {"software", false, gpu, RendererKind::Software, false},
         {"sdl", false, llvmpipe, RendererKind::Sdl, false},
