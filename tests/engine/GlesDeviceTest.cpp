@@ -11,6 +11,7 @@
 #include "engine/TextureCache.h"
 #include "engine/actions/Interval.h"
 #include "engine/backend/gles/EglContext.h"
+#include "engine/backend/gles/GlesPrograms.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LogCapture.h"
@@ -97,6 +98,16 @@ TEST_F(GlesDeviceTest, TexturesBeyondTheContextAreOneLogLineAndNull) {
     ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
     EXPECT_NE(logs.lines[0].find("/nonexistent/picture.png"), std::string::npos);
     EXPECT_NE(device->createTexture(row.data(), 4, 1, false), nullptr);
+}
+
+// A shader that does not compile is one line naming it, with GL's reason (reached directly:
+// the device's own shaders compile everywhere it runs).
+TEST_F(GlesDeviceTest, ShaderThatDoesNotCompileIsOneLineNamingIt) {
+    LogCapture logs;
+    EXPECT_EQ(gles::GlesPrograms::link("void main() { gl_FragColor = nothing; }", "broken"), 0u);
+    ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+    EXPECT_NE(logs.lines[0].find("glCompileShader failed for the broken shader"), std::string::npos)
+        << logs.lines[0];
 }
 
 // Straight-alpha vertex colours over a known background, in every blend mode the engine draws.
