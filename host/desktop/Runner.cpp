@@ -187,7 +187,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
     bool background = false;
     int frames = 0;
     RouterRecording recording(session, frames);
-    while (!director->hasEnded()) {
+    while (!director->hasEnded() && !stopRequested()) {
         double start = eng::sdl::nowSeconds();
         events.clear();
         window->pollEvents(events);
@@ -315,9 +315,7 @@ int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerH
         std::fprintf(stderr, "bulwark: %s\n", error.c_str());
         return 2;
     }
-    if (o.headless) {
-        installStopSignals(); // before SDL, which then leaves the signals to us
-    }
+    installStopSignals(); // before SDL, which then leaves the signals to us
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
