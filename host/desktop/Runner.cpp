@@ -309,13 +309,15 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
 
 int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerHooks& hooks) {
     DesktopOptions o = given;
+    // Before SDL, which then leaves the signals to us; and before a replay's temporary folder
+    // is made, which the stop signals end with (the normal way out removes it).
+    installStopSignals();
     ReplaySession session;
     std::string error;
     if (!session.prepare(o, error)) {
         std::fprintf(stderr, "bulwark: %s\n", error.c_str());
         return 2;
     }
-    installStopSignals(); // before SDL, which then leaves the signals to us
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;
     }
