@@ -72,6 +72,11 @@ void applyFilter(bool linear) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
+// A vertex attribute's place in the bound buffer, as GL takes it.
+const void* offsetAt(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
 bool hasExtension(const char* name) {
     const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!all) {
@@ -215,13 +220,12 @@ void GlesRenderDevice::resetState() {
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const auto* base = static_cast<const char*>(nullptr);
     glVertexAttribPointer(GlesPrograms::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          base + offsetof(Vertex, x));
+                          offsetAt(offsetof(Vertex, x)));
     glVertexAttribPointer(GlesPrograms::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          base + offsetof(Vertex, color));
+                          offsetAt(offsetof(Vertex, color)));
     glVertexAttribPointer(GlesPrograms::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          base + offsetof(Vertex, u));
+                          offsetAt(offsetof(Vertex, u)));
     glEnableVertexAttribArray(GlesPrograms::kPosition);
     glEnableVertexAttribArray(GlesPrograms::kColor);
     program_ = -1;
