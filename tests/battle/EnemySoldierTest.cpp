@@ -234,8 +234,8 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
         int aliveAfter, toSend;
         bool boxes, spawns;
     };
-    for (const Case& c :
-         {Case{0, 6, true, true}, Case{0, 5, false, true}, Case{5, 20, false, false}}) {
+    for (const Case& c : {Case{0, 6, true, true}, Case{0, 5, false, true}, Case{0, 1, false, true},
+                          Case{5, 20, false, false}}) {
         SCOPED_TRACE("alive " + std::to_string(c.aliveAfter) + " to send " +
                      std::to_string(c.toSend));
         int boxes = 0, spawns = 0;
@@ -256,6 +256,7 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
             ASSERT_FALSE(listed(layer(), s));
             spawns += layer()->spawning != 0 ? 1 : 0;
         }
+        EXPECT_FALSE(layer()->isBattleEnded()) << "soldiers are still to come";
         EXPECT_EQ(boxes > 0, c.boxes);
         EXPECT_EQ(spawns > 0, c.spawns);
         if (c.boxes || c.spawns) {
