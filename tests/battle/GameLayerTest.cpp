@@ -923,4 +923,15 @@ TEST_F(BattleTest, APeriodicSpawnNeedsASoldierStillToSendAndWithFiveAliveAsksFor
     GameSceneNpc = alive + 2;
 }
 
+TEST_F(BattleTest, TheFirstLevelsFirstPageOpensTwentyFramesIntoTheBattle) {
+    open(0, 0); // its first frame has run
+    int frames = 1;
+    while (!overlayShown() && frames < 100) {
+        headless.step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(g_nHelpID, 0);
+}
+
 } // namespace
