@@ -40,6 +40,12 @@ void storeFlag(const char* key) {
     eng::UserDefault::getInstance()->setInteger(key, 1);
 }
 
+// The balance goes into the store with what it paid for, so that the flush that keeps the
+// purchase keeps the price paid too: a restart never finds the goods without the payment.
+void storePaidBalance() {
+    eng::UserDefault::getInstance()->setInteger("g_GameMoney", g_GameMoney);
+}
+
 } // namespace
 
 void creatToast(eng::Node* scene, std::string text, int toastId) {
@@ -155,6 +161,7 @@ void CToastLayer::ExitNo(eng::Object* sender) {
 void CToastLayer::buyShield() {
     if (canPay(kShieldPrice)) {
         g_GameMoney -= kShieldPrice;
+        storePaidBalance();
         DUNPAI_SUO = 1;
         storeFlag("DUNPAI_SUO");
         g_GameDunOpen = 1;
@@ -171,6 +178,7 @@ void CToastLayer::unlockSuperGun() {
         return;
     }
     g_GameMoney -= kInBattleGunPrice[kSuperGunIndex];
+    storePaidBalance();
     Game_Qiang_Type_Level[kSuperGunIndex].locked = 0;
     for (int32_t& piece : NbQiang_sui) {
         piece = 1;
@@ -184,6 +192,7 @@ void CToastLayer::buyGun(int gun) {
         return;
     }
     g_GameMoney -= kInBattleGunPrice[gun];
+    storePaidBalance();
     Game_Qiang_Type_Level[gun].locked = 0;
     if (gun == kSuperGunIndex) {
         for (int32_t& piece : NbQiang_sui) {

@@ -18,5 +18,9 @@ void setDeviceDateOverride(const DeviceDate& date);
 /// todayLocalDate reads the clock again.
 void clearDeviceDateOverride();
 /// Whole days from `from` to `to` in the proleptic Gregorian calendar (negative when `to` is
-/// earlier); 1 for consecutive days across a month or year end.
+/// earlier); 1 for consecutive days across a month or year end. Defined for any fields (a
+/// stored date may hold any int): the count stops at the ends of int.
 int daysBetween(const DeviceDate& from, const DeviceDate& to);
+/// Whether `date` names a day that exists: month 1 … 12 and a day of that month (29 February in
+/// leap years only). Any year, even 0 or below, is allowed: the caller bounds it.
+bool isRealDate(const DeviceDate& date);

@@ -19,6 +19,10 @@ constexpr const char* kColored = R"(
 precision mediump float; varying lowp vec4 vc;
 void main() { gl_FragColor = vc; })";
 
+const void* offsetAt(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
 GLuint shader(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -79,13 +83,12 @@ void RawGlesReplay::drawFrame(const std::vector<Batch>& batches) {
     glClear(GL_COLOR_BUFFER_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-    const auto* base = static_cast<const char*>(nullptr);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex),
-                          base + offsetof(eng::Vertex, x));
+                          offsetAt(offsetof(eng::Vertex, x)));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(eng::Vertex),
-                          base + offsetof(eng::Vertex, color));
+                          offsetAt(offsetof(eng::Vertex, color)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex),
-                          base + offsetof(eng::Vertex, u));
+                          offsetAt(offsetof(eng::Vertex, u)));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnable(GL_BLEND);

@@ -1,8 +1,8 @@
 // Milliseconds per frame, offscreen, of what a battle draws: a full-screen background and
 // HUD bars of solid colour, smoke particles, soldiers facing both ways, and all of them at
-// once. Each scene is timed in alternating rounds with the others and the median is printed;
-// mirrored sprites are also printed against plain ones (the target is about 1, the
-// mirrored draw staying on the copy path).
+// once, on the software device and on SDL's software renderer. Each scene is timed in
+// alternating rounds with the others and the median is printed; mirrored sprites are also
+// printed against plain ones (the target is about 1, the mirrored draw staying a copy).
 #include "BenchKit.h"
 
 #include "engine/LayerColor.h"
@@ -88,12 +88,12 @@ struct Case {
     std::function<void(eng::Scene*)> build;
 };
 
-} // namespace
+std::vector<std::string> names; // of the cases, in order
 
-int main() {
-    if (!benchkit::startOffscreen()) {
-        return 1;
-    }
+// Ms per frame of each case on one device (the director's), medians of alternating rounds.
+std::vector<double> timeCases(benchkit::Device device) {
+    eng::Director* d = eng::Director::getInstance();
+    d->setRenderDevice(benchkit::makeDevice(device));
     eng::Ref<eng::Texture2D> puff(picture(32, 32)), soldier(picture(48, 64)),
         background(opaquePicture(800, 480));
     const Case cases[] = {
@@ -113,7 +113,6 @@ int main() {
              addHud(s);
          }},
     };
-    eng::Director* d = eng::Director::getInstance();
     std::vector<benchkit::Side> sides;
     for (const Case& c : cases) {
         sides.push_back({[&c, d] {
@@ -127,14 +126,29 @@ int main() {
                          [d] { d->mainLoop(); }, [d] { d->reset(); }});
     }
     std::vector<double> spf = benchkit::alternate(sides, 7, 0.3);
-    std::printf("%-44s %10s\n", "scene (offscreen 800x480, median of 7)", "ms/frame");
-    for (size_t i = 0; i < sides.size(); ++i) {
-        std::printf("%-44s %10.3f\n", cases[i].name.c_str(), spf[i] * 1e3);
+    names.clear();
+    for (const Case& c : cases) {
+        names.push_back(c.name);
     }
-    std::printf("mirrored / plain sprites: %.2f\n", spf[3] / spf[2]);
-    puff.reset();
-    soldier.reset();
-    background.reset();
+    return spf;
+}
+
+} // namespace
+
+int main() {
+    if (!benchkit::startOffscreen()) {
+        return 1;
+    }
+    std::vector<double> soft = timeCases(benchkit::Device::Soft);
+    std::vector<double> sdl = timeCases(benchkit::Device::Sdl);
+    std::printf("%-44s %10s %10s %8s\n", "ms/frame (offscreen 800x480, median of 7)", "software",
+                "SDL", "sw / SDL");
+    for (size_t i = 0; i < soft.size(); ++i) {
+        std::printf("%-44s %10.3f %10.3f %8.2f\n", names[i].c_str(), soft[i] * 1e3, sdl[i] * 1e3,
+                    soft[i] / sdl[i]);
+    }
+    std::printf("mirrored / plain sprites: software %.2f, SDL %.2f\n", soft[3] / soft[2],
+                sdl[3] / sdl[2]);
     benchkit::stop();
     return 0;
 }

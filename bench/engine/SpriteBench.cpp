@@ -239,7 +239,8 @@ void engineOverhead(const std::vector<uint8_t>& px) {
 } // namespace
 
 int main() {
-    if (!benchkit::startOffscreen()) {
+    // Engine and raw loop on SDL's software renderer, the one the raw loop talks to.
+    if (!benchkit::startOffscreen(benchkit::Device::Sdl)) {
         return 1;
     }
     eng::Director* d = eng::Director::getInstance();

@@ -1,6 +1,7 @@
-// The damaged-content sweep: each picture, atlas, animation and font of the built content is
-// deleted, then emptied, in turn, and the whole game is played headless over it (in a child
-// process per case); prints one row per case and the cases that did not survive.
+// The damaged-content sweep: each picture, atlas, animation, font and text dictionary of the
+// built content is deleted, emptied and cut in half, in turn, and the whole game is played
+// headless over it (in a child process per case); prints one row per case and the cases that
+// did not survive.
 //
 //   bulwark_content_sweep [--jobs N] [--timeout S] [NAME-PART ...]
 //   (only the files whose name contains one of the NAME-PARTs, when given)
@@ -39,8 +40,9 @@ int main(int argc, char** argv) {
             wanted = wanted || file.find(part) != std::string::npos;
         }
         if (wanted) {
-            cases.push_back({file, Damage::Deleted});
-            cases.push_back({file, Damage::Emptied});
+            for (Damage d : {Damage::Deleted, Damage::Emptied, Damage::Truncated}) {
+                cases.push_back({file, d});
+            }
         }
     }
     std::printf("%zu cases over %s, %d at a time\n", cases.size(), content.c_str(), jobs);

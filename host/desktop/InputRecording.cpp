@@ -51,6 +51,14 @@ std::optional<Type> kindOf(const std::string& name) {
 
 constexpr const char* kMagic = "bulwark-recording 1";
 
+// The years a device clock can show; anything else in a recording is damage, not a date.
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 9999;
+
+bool isReplayableDate(const DeviceDate& date) {
+    return date.year >= kFirstYear && date.year <= kLastYear && isRealDate(date);
+}
+
 std::string header(const DeviceDate& date, const std::string& settings, int levelScene,
                    int levelNumber) {
     std::ostringstream out;
@@ -183,9 +191,9 @@ std::optional<InputRecording> readRecording(const std::string& path, std::string
         std::istringstream in(nextLine(line) ? line : "");
         std::string word, rest;
         if (!(in >> word >> r.date.year >> r.date.month >> r.date.day) || word != "date" ||
-            (in >> rest) || r.date.month < 1 || r.date.month > 12 || r.date.day < 1 ||
-            r.date.day > 31) {
-            return fail("want 'date YEAR MONTH DAY'");
+            (in >> rest) || !isReplayableDate(r.date)) {
+            return fail("want 'date YEAR MONTH DAY', a real day of the years " +
+                        std::to_string(kFirstYear) + " to " + std::to_string(kLastYear));
         }
     }
     {

@@ -23,7 +23,8 @@ struct RecordedEvent {
 /// battle it opened directly (if any), every event, and how many frames it lasted (-1 when the
 /// run did not end cleanly).
 ///
-/// The file is text: a "bulwark-recording 1" line, "date Y M D", "settings N" followed by the
+/// The file is text: a "bulwark-recording 1" line, "date Y M D" (a real day of the years
+/// 1970 … 9999, as a device clock shows them), "settings N" followed by the
 /// N bytes of the settings file, "level S-L" when the run opened battle S-L at start (scene
 /// and level from 1; older recordings lack the line and start at the game's start), then one
 /// "event FRAME KIND ID X Y" line per event (KIND one of down, move, up, cancel, back, menu,

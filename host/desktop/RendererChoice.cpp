@@ -25,7 +25,7 @@ std::optional<RendererKind> chooseRenderer(const std::string& flag, bool headles
         return RendererKind::Software;
     }
     eng::sdl::GpuInfo gpu = probe();
-    return gpu.available && !gpu.software ? RendererKind::Sdl : RendererKind::Software;
+    return gpu.available && !gpu.software ? RendererKind::Gles : RendererKind::Software;
 }
 
 std::unique_ptr<eng::RenderDevice> createOffscreen(RendererKind kind, int w, int h) {

@@ -20,7 +20,7 @@ enum class RendererKind {
 };
 
 /// The device for a run: the one `--renderer` names, or for `auto` the software device
-/// headless, and in a window the GPU when the machine has a real one, the software device
+/// headless, and in a window the GLES device when the machine has a real GPU, the software device
 /// when its only OpenGL is a software rasteriser (drawing through one costs about three
 /// times the software device's frame time and 2.5 times its CPU) or when it has none.
 /// `probe` is asked only when the answer depends on it. Answers nothing, with `error` set,

@@ -202,4 +202,29 @@ TEST_F(CToastLayerTest, OnlyTheShieldPromptResumesTheBattleWhateverTheAnswer) {
     Singleton<Global>::instance()->gameLayer = nullptr;
 }
 
+TEST_F(CToastLayerTest, APurchaseIsStoredWithItsPayment) {
+    struct Case {
+        int toastId;
+        int32_t money;
+        const char* key; // the stored mark of what was bought
+    };
+    const Case cases[] = {
+        {3, 30005, "qiang_type3_level_KQ"},
+        {kShieldToast, 20007, "DUNPAI_SUO"},
+        {8, 80009, "NB_QIANG_SUO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        eng::UserDefault::getInstance()->setInteger("g_GameMoney", c.money);
+        eng::UserDefault::getInstance()->flush();
+        open(c.toastId, c.money);
+        h.tap(kYes);
+        eng::UserDefault::getInstance()->flush(); // the next save of any kind
+        ASSERT_TRUE(eng::UserDefault::getInstance()->waitForWriter());
+        eng::UserDefault::destroyInstance(); // a new process
+        EXPECT_EQ(stored(c.key), 1);
+        EXPECT_EQ(stored("g_GameMoney"), c.money % 10) << "the price is paid in the store too";
+    }
+}
+
 } // namespace

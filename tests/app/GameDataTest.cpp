@@ -64,7 +64,11 @@ protected:
 };
 
 TEST_F(GameDataTest, FirstRunStoresTheStartValues) {
+    g_GameTimeGet = 77; // the gift countdown of an earlier run
+    g_GameTimeSum = 3;
     GameOpenInit();
+    EXPECT_EQ(g_GameTimeGet, 0) << "the first gift is ready at once";
+    EXPECT_EQ(g_GameTimeSum, 0) << "and is the first of the table";
     eng::UserDefault* s = store();
     EXPECT_TRUE(s->getBool("box2d"));
     EXPECT_EQ(s->getInteger("g_GameMoney", -1), 1000);
@@ -156,6 +160,33 @@ TEST_F(GameDataTest, NotBoughtLeavesShieldAndArmourAsTheyWere) {
     EXPECT_EQ(g_GameDunOpen, 1); // the stored value itself is read as it is
     EXPECT_EQ(FANGDANYI_SUO, 0);
     EXPECT_EQ(g_GameDef, 0.25f);
+}
+
+TEST_F(GameDataTest, EachBoughtMarkUnlocksOnlyItsOwnGoods) {
+    struct Case {
+        const char* key;
+        bool shield, armour, superGun;
+    };
+    for (const Case& c :
+         {Case{"DUNPAI_SUO", true, false, false}, Case{"FANGDANYI_SUO", false, true, false},
+          Case{"NB_QIANG_SUO", false, false, true}}) {
+        SCOPED_TRACE(c.key);
+        restart();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        store()->setBool("box2d", true);
+        store()->setInteger(c.key, 1);
+        store()->flush();
+        ASSERT_TRUE(store()->waitForWriter());
+        restart();
+        GameOpenInit();
+        EXPECT_EQ(DUNPAI_SUO, c.shield ? 1 : 0);
+        EXPECT_EQ(g_GameDunOpen, c.shield ? 1 : 0);
+        EXPECT_EQ(FANGDANYI_SUO, c.armour ? 1 : 0);
+        EXPECT_EQ(g_GameDef, c.armour ? 1.0f : 0.0f);
+        EXPECT_EQ(NB_QIANG_SUO, c.superGun ? 1 : 0);
+        EXPECT_EQ(Game_Qiang_Type_Level[8].locked, c.superGun ? 0 : 1);
+    }
 }
 
 TEST_F(GameDataTest, SuperGunPieceWithoutFlushIsLost) {

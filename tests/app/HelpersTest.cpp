@@ -116,6 +116,51 @@ TEST(DeviceDate, DaysBetweenCountsAcrossMonthAndYearEnds) {
     }
 }
 
+// Stored settings and replays may carry any int in a date: the count neither overflows (the
+// sanitized build stops on that) nor wraps to the wrong sign.
+TEST(DeviceDate, DaysBetweenHoldsForAnyFields) {
+    constexpr int kMin = INT_MIN, kMax = INT_MAX;
+    struct Case {
+        DeviceDate from, to;
+        int days;
+    } cases[] = {
+        {{1970, 1, 1}, {9999, 12, 31}, 2932896},
+        {{1970, 1, 1}, {1, 1, 1}, -719162},
+        {{2026, 1, 1}, {kMin, 1, 1}, kMin},
+        {{kMin, 1, 1}, {2026, 1, 1}, kMax},
+        {{kMin, 2, 28}, {kMax, 12, 31}, kMax},
+        {{kMax, 12, 31}, {kMin, 1, 1}, kMin},
+        {{kMin + 398, 1, 1}, {kMin + 398, 1, 2}, 1},
+        {{kMax, 12, 31}, {kMax, 12, 30}, -1},
+        {{2026, kMin, kMin}, {2026, kMax, kMax}, kMax},
+        {{2026, kMax, 1}, {2026, kMin, 1}, kMin},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(daysBetween(c.from, c.to), c.days)
+            << c.from.year << "-" << c.from.month << "-" << c.from.day << " to " << c.to.year << "-"
+            << c.to.month << "-" << c.to.day;
+    }
+}
+
+TEST(DeviceDate, RealDatesHaveARealMonthAndADayOfIt) {
+    struct Case {
+        DeviceDate date;
+        bool real;
+    } cases[] = {
+        {{2026, 1, 31}, true},  {{2026, 4, 30}, true},
+        {{2024, 2, 29}, true},  {{2000, 2, 29}, true},
+        {{2026, 12, 31}, true}, {{-4, 2, 29}, true},
+        {{2026, 4, 31}, false}, {{2026, 2, 29}, false},
+        {{1900, 2, 29}, false}, {{2026, 1, 0}, false},
+        {{2026, 0, 1}, false},  {{2026, 13, 1}, false},
+        {{2026, 1, 32}, false}, {{INT_MIN, INT_MIN, INT_MIN}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isRealDate(c.date), c.real)
+            << c.date.year << "-" << c.date.month << "-" << c.date.day;
+    }
+}
+
 TEST(DeviceDate, OverrideIsAnsweredUntilCleared) {
     setDeviceDateOverride({2030, 7, 4});
     EXPECT_EQ(todayLocalDate(), (DeviceDate{2030, 7, 4}));

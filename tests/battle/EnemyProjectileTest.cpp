@@ -103,6 +103,23 @@ TEST_F(BattleTest, AProjectileAskedForDuringTheCooldownNeverFlies) {
     }
 }
 
+TEST_F(BattleTest, AMissileLaunchHoldsTheNextOneForNinetyFrames) {
+    open(1, 1);
+    headless.step(1);
+    g_DaoDanCreat = 0;
+    Enemy* first = Enemy::createEnemy(302, {300, 300}, 0, 0);
+    layer()->addEnemy(first, 1000);
+    EXPECT_EQ(g_DaoDanCreat, 90);
+    headless.step(89);
+    EXPECT_EQ(g_DaoDanCreat, 1);
+    Enemy* held = Enemy::createEnemy(303, {300, 300}, 0, 0);
+    EXPECT_EQ(held->sprite->numberOfRunningActions(), 0u) << "one frame of the cooldown left";
+    headless.step();
+    EXPECT_EQ(g_DaoDanCreat, 0);
+    Enemy* flies = Enemy::createEnemy(303, {300, 300}, 0, 0);
+    EXPECT_GT(flies->sprite->numberOfRunningActions(), 0u);
+}
+
 TEST_F(BattleTest, ASoldierOutsideTheFieldWalksInAtDoubleSpeed) {
     for (float x : {-7.0f, 807.0f}) {
         SCOPED_TRACE(x);

@@ -821,4 +821,106 @@ TEST_F(BattleTest, StoriesOpenTheirLevelsAndCloseTheirLevels) {
     }
 }
 
+TEST_F(BattleTest, ATargetLevelIsWonInTheFrameItsLastTargetFalls) {
+    open(0, 5);
+    g_GameNpcTem = 1;
+    headless.step(3);
+    EXPECT_EQ(CanvasIndex, 20) << "one target left";
+    g_GameNpcTem = 0;
+    headless.step();
+    EXPECT_EQ(CanvasIndex, 50);
+    EXPECT_TRUE(layer()->isBattleEnded());
+}
+
+TEST_F(BattleTest, ATutorialPageOpensExactlyItsDelayAfterTheRequest) {
+    open(0, 1);
+    layer()->helpPending = 0;
+    layer()->InCreatHelp(6, 7);
+    headless.step(6);
+    EXPECT_FALSE(overlayShown()) << "six frames";
+    EXPECT_TRUE(layer()->helpPending);
+    headless.step();
+    EXPECT_TRUE(overlayShown()) << "the seventh";
+    EXPECT_FALSE(layer()->helpPending);
+    EXPECT_EQ(g_nHelpID, 6);
+}
+
+TEST_F(BattleTest, WithNoGrenadeLeftATapThrowsNothingAndTheGunComesBack) {
+    open(1, 1);
+    headless.step();
+    layer()->savedGun = 0;
+    layer()->currentGun = kGrenadeGun;
+    GameLeiFire = 1;
+    g_GameLeiPack = 0;
+    layer()->setTouchDown({500, 300});
+    EXPECT_EQ(g_GameLeiPack, 0);
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        EXPECT_NE(e->kind, 300) << "no grenade thrown";
+    }
+    layer()->firing = 0;
+    headless.step();
+    EXPECT_EQ(GameLeiFire, 0) << "disarmed";
+    EXPECT_EQ(layer()->currentGun, 0) << "the saved gun is back";
+}
+
+TEST_F(BattleTest, ASingleShotGunShowsItsIdleActionAgainFourFramesAfterTheShot) {
+    open(1, 1);
+    headless.step(12);
+    layer()->currentGun = 1;
+    headless.touchDown({250, 460}); // gun 1 fires on the next frame: action 3
+    headless.step();
+    ASSERT_EQ(layer()->loadedRounds[1], layer()->getDanJiaSum(1) - 1);
+    EXPECT_EQ(layer()->weapon->sprite->GetActionIndex(), 3);
+    headless.step(2);
+    EXPECT_EQ(layer()->weapon->sprite->GetActionIndex(), 3) << "still firing";
+    headless.step();
+    EXPECT_EQ(layer()->weapon->sprite->GetActionIndex(), 2) << "idle while the finger stays";
+    headless.touchUp({250, 460});
+}
+
+TEST_F(BattleTest, TheBackKeyDoesNothingInTheBattleOnceItHasEnded) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        open(1, 1);
+        headless.step();
+        if (won) {
+            layer()->gameSuccess();
+        } else {
+            layer()->gameOver();
+        }
+        headless.step();
+        ASSERT_EQ(CanvasIndex, won ? 50 : 60);
+        headless.key(bulwark::test::Key::Back);
+        EXPECT_EQ(Singleton<Global>::instance()->pauseLayer, nullptr) << "no pause screen";
+        EXPECT_EQ(CanvasIndex, won ? 50 : 60);
+    }
+}
+
+TEST_F(BattleTest, APeriodicSpawnNeedsASoldierStillToSendAndWithFiveAliveAsksForTheGrenadePage) {
+    open(0, 1); // the level whose tutorial has the grenade page
+    layer()->helpPending = 0;
+    GameSumNpc = 0;
+    const int alive = GameSceneNpc;
+    layer()->createLevelEnem();
+    EXPECT_EQ(GameSceneNpc, alive) << "nothing left to send";
+    EXPECT_EQ(GameSumNpc, 0);
+    struct Case {
+        int aliveBefore;
+        bool asks;
+    };
+    for (const Case& c : {Case{3, false}, Case{4, true}}) {
+        SCOPED_TRACE("alive " + std::to_string(c.aliveBefore));
+        layer()->helpPending = 0;
+        g_nHelpID = 1;
+        GameSceneNpc = c.aliveBefore;
+        GameSumNpc = 3;
+        layer()->createLevelEnem();
+        EXPECT_EQ(GameSceneNpc, c.aliveBefore + 1);
+        EXPECT_EQ(GameSumNpc, 2);
+        EXPECT_EQ(layer()->helpPending != 0, c.asks) << "more than four alive";
+        EXPECT_EQ(g_nHelpID, c.asks ? 2 : 1);
+    }
+    GameSceneNpc = alive + 2;
+}
+
 } // namespace

@@ -77,9 +77,10 @@ TEST_F(InHelpLayerTest, EachPageLooksRightAndPerformsItsStep) {
     };
     const Case cases[] = {
         {1, [](GameLayer*) { return blockData == 1; }},
-        {5, [](GameLayer*) { return g_GameRoleHP > 0.9f && g_CJ_HpPack == 1; }},
+        {5,
+         [](GameLayer*) { return g_GameRoleHP > 0.9f && g_CJ_HpPack == 1 && g_GameHpPack == 0; }},
         {6, [](GameLayer*) { return GameonDun == 1; }},
-        {7, [](GameLayer*) { return g_CJ_KxPack == 1; }},
+        {7, [](GameLayer*) { return g_CJ_KxPack == 1 && g_GameKxPack == 0; }},
         {4, [this](GameLayer*) { return hud()->isGunListOpen(); }},
         {9, [](GameLayer* l) { return l->currentGun == kSuperGun; }},
     };
@@ -88,6 +89,8 @@ TEST_F(InHelpLayerTest, EachPageLooksRightAndPerformsItsStep) {
     g_CJ_KxPack = 0;
     open(1, 1);
     headless.step();
+    g_GameHpPack = 0; // the first-aid and air-support pages give the pack they use
+    g_GameKxPack = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         layer()->loadedRounds[0] = 3;

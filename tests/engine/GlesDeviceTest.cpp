@@ -4,11 +4,14 @@
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "engine/actions/Interval.h"
 #include "engine/backend/gles/EglContext.h"
+#include "engine/backend/gles/GlesPrograms.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LogCapture.h"
@@ -16,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace eng;
 using namespace bulwark::test;
@@ -68,6 +73,41 @@ TEST(GlesDeviceFailure, NoCurrentContextIsOneLogLineAndNoDevice) {
     EXPECT_FALSE(device);
     ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
     EXPECT_NE(logs.lines[0].find("no GL context is current"), std::string::npos);
+}
+
+// Textures that cannot be made are refused with one line naming their size or file; the device
+// goes on.
+TEST_F(GlesDeviceTest, TexturesBeyondTheContextAreOneLogLineAndNull) {
+    const int side = device->maxTextureSize();
+    ASSERT_GE(side, 64);
+    std::vector<uint8_t> row(static_cast<size_t>(side + 1) * 4, 255);
+    const struct {
+        const uint8_t* rgba;
+        int w, h;
+        const char* named;
+    } cases[] = {{row.data(), side + 1, 1, "x1 texture"}, {nullptr, 4, 4, "4x4 texture"}};
+    for (const auto& c : cases) {
+        LogCapture logs;
+        EXPECT_EQ(device->createTexture(c.rgba, c.w, c.h, false), nullptr) << c.named;
+        ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+        EXPECT_NE(logs.lines[0].find(c.named), std::string::npos) << logs.lines[0];
+    }
+    LogCapture logs;
+    int w = 0, h = 0;
+    EXPECT_EQ(device->loadTexture("/nonexistent/picture.png", w, h, true), nullptr);
+    ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+    EXPECT_NE(logs.lines[0].find("/nonexistent/picture.png"), std::string::npos);
+    EXPECT_NE(device->createTexture(row.data(), 4, 1, false), nullptr);
+}
+
+// A shader that does not compile is one line naming it, with GL's reason (reached directly:
+// the device's own shaders compile everywhere it runs).
+TEST_F(GlesDeviceTest, ShaderThatDoesNotCompileIsOneLineNamingIt) {
+    LogCapture logs;
+    EXPECT_EQ(gles::GlesPrograms::link("void main() { gl_FragColor = nothing; }", "broken"), 0u);
+    ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+    EXPECT_NE(logs.lines[0].find("glCompileShader failed for the broken shader"), std::string::npos)
+        << logs.lines[0];
 }
 
 // Straight-alpha vertex colours over a known background, in every blend mode the engine draws.
@@ -165,70 +205,86 @@ TEST_F(GlesDeviceTest, UpdatedPixelsAndVertexColoursModulateTheTexture) {
     EXPECT_TRUE(near(frame().pixel(8, 8), {255, 0, 128, 255}, 1)) << frame().pixel(8, 8);
 }
 
-// The engine on EGL: a scene of file, atlas, pixel, font and label textures is drawn, the
-// context is destroyed and a new one made; after the director gets the new device the next
-// frame equals the frame drawn before the loss, with the same nodes.
-TEST(GlesContextLoss, TexturesAreMadeAgainAndTheNextFrameIsTheSame) {
+// Ten frames of a moving scene of file, pixel, particle, font and label textures on EGL, then
+// (with `lose`) the context is destroyed, a new one made and handed to the director; then one
+// frame more, into `out`.
+void drawAcrossLoss(bool lose, Image& out) {
+    srand48(3); // the particles' random numbers, the same in both runs
     std::unique_ptr<gles::EglContext> ctx = gles::EglContext::create(800, 480);
     ASSERT_TRUE(ctx);
-    auto makeDevice = [](int w, int h) -> std::unique_ptr<RenderDevice> {
+    Headless h(nullptr, 800, 480, [](int w, int h) -> std::unique_ptr<RenderDevice> {
         return gles::GlesRenderDevice::create(w, h);
-    };
-    Image before, after;
-    {
-        Headless h(nullptr, 800, 480, makeDevice);
-        Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create({30, 60, 90, 255}));
-        Sprite* background = Sprite::create("level_bg_0.jpg");
-        ASSERT_TRUE(background);
-        background->setPosition(400, 240);
-        background->setScale(0.7f);
-        scene->addChild(background);
-        Ref<Texture2D> generated(makeTexture(13, 9, [](int x, int y) {
-            return Color4B{uint8_t(x * 19), uint8_t(y * 27), 200, 255};
-        }));
-        Sprite* pixels = Sprite::createWithTexture(generated.get());
-        pixels->setPosition(100.5f, 80.25f);
-        pixels->setFlipX(true);
-        pixels->setRotation(90);
-        scene->addChild(pixels);
-        Sprite* npc = Sprite::create("npc1.png");
-        ASSERT_TRUE(npc);
-        npc->setPosition(600, 200);
-        npc->setBlendMode(BlendMode::Additive);
-        scene->addChild(npc);
-        LabelTTF* ttf = LabelTTF::create("Context lost 123", "Arial", 28);
-        ttf->setPosition(400, 420);
-        scene->addChild(ttf);
-        LabelBMFont* bm = LabelBMFont::create("READY 42", "futura-48.fnt");
-        ASSERT_TRUE(bm);
-        bm->setPosition(400.5f, 300.5f);
-        scene->addChild(bm);
-        h.run(scene);
-        h.step(2);
-        before = h.frame();
-
+    });
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create({30, 60, 90, 255}));
+    Sprite* background = Sprite::create("level_bg_0.jpg");
+    ASSERT_TRUE(background);
+    background->setPosition(400, 240);
+    background->setScale(0.7f);
+    scene->addChild(background);
+    Ref<Texture2D> generated(makeTexture(13, 9, [](int x, int y) {
+        return Color4B{uint8_t(x * 19), uint8_t(y * 27), 200, 255};
+    }));
+    // Pixels replaced after the texture was made: those are the ones to make it again from.
+    std::vector<uint8_t> repainted(13 * 9 * 4, 255);
+    for (size_t i = 0; i < repainted.size(); i += 4) {
+        repainted[i] = static_cast<uint8_t>(i % 251);
+    }
+    ASSERT_TRUE(generated->updatePixels(repainted.data()));
+    Sprite* pixels = Sprite::createWithTexture(generated.get());
+    pixels->setScale(4);
+    pixels->setPosition(100.5f, 80.25f);
+    pixels->setFlipX(true);
+    pixels->setRotation(90);
+    pixels->runAction(MoveBy::create(1, {300, 50}));
+    scene->addChild(pixels);
+    Sprite* npc = Sprite::create("npc1.png");
+    ASSERT_TRUE(npc);
+    npc->setPosition(600, 200);
+    npc->setBlendMode(BlendMode::Additive);
+    scene->addChild(npc);
+    ParticleSystem* smoke = ParticleSystem::create("part_yan.plist");
+    ASSERT_TRUE(smoke);
+    smoke->setPosition(300, 150);
+    scene->addChild(smoke);
+    LabelTTF* ttf = LabelTTF::create("Context lost 123", "Arial", 28);
+    ttf->setPosition(400, 420);
+    scene->addChild(ttf);
+    LabelBMFont* bm = LabelBMFont::create("READY 42", "futura-48.fnt");
+    ASSERT_TRUE(bm);
+    bm->setPosition(400.5f, 300.5f);
+    scene->addChild(bm);
+    h.run(scene);
+    h.step(10);
+    if (lose) {
         // The context goes (the device still holds names of it), a new one comes.
         ctx.reset();
         ctx = gles::EglContext::create(800, 480);
         ASSERT_TRUE(ctx);
         Director::getInstance()->restoreRenderDevice(gles::GlesRenderDevice::create(800, 480));
-        ttf->setString("Context lost 123"); // unchanged text: the label keeps its texture
-        h.step(1);
-        after = h.frame();
     }
-    ASSERT_TRUE(before.valid() && after.valid());
+    h.step(1);
+    out = h.frame();
+}
+
+// After a lost context the next frame equals the frame of a run that lost nothing: every
+// texture was made again, and the game's nodes went on as they were.
+TEST(GlesContextLoss, NextFrameEqualsTheFrameDrawnWithoutTheLoss) {
+    Image kept, lost;
+    ASSERT_NO_FATAL_FAILURE(drawAcrossLoss(false, kept));
+    ASSERT_NO_FATAL_FAILURE(drawAcrossLoss(true, lost));
+    ASSERT_TRUE(kept.valid() && lost.valid());
     int differing = 0;
-    for (size_t i = 0; i < before.rgba.size(); ++i) {
-        differing += before.rgba[i] != after.rgba[i];
+    for (size_t i = 0; i < kept.rgba.size(); ++i) {
+        differing += kept.rgba[i] != lost.rgba[i];
     }
     if (differing) {
-        before.savePng("gles-context-loss-before.png");
-        after.savePng("gles-context-loss-after.png");
+        kept.savePng("gles-context-kept.png");
+        lost.savePng("gles-context-lost.png");
     }
     EXPECT_EQ(differing, 0) << "channels differ after the context loss (see "
-                               "gles-context-loss-*.png in the test's folder)";
-    EXPECT_NE(before.pixelAtDesign(400, 240), (Color4B{30, 60, 90, 255}));
+                               "gles-context-*.png in the test's folder)";
+    EXPECT_NE(kept.pixelAtDesign(400, 240), (Color4B{30, 60, 90, 255}));
 }
 
 } // namespace

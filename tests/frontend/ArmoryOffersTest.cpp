@@ -212,6 +212,9 @@ TEST_F(ArmoryTest, ShieldAndBodyArmourAreBoughtOnceAtTheirShownPrice) {
         EXPECT_EQ(g_GameMoney, buys ? c.money - c.cost : c.money);
         const char* key = c.item == 3 ? "DUNPAI_SUO" : "FANGDANYI_SUO";
         EXPECT_EQ(stored(key), buys ? 1 : 0);
+        if (c.item == 4) {
+            EXPECT_EQ(g_GameDef, buys ? 1.0f : 0.0f) << "bought armour is whole";
+        }
         if (!buys) {
             continue;
         }

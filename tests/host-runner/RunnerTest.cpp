@@ -116,7 +116,7 @@ TEST(RendererChoiceTest, AutoPicksByTheMachinesOpenGlAndTheFlagOverrides) {
     const Case cases[] = {
         {"auto", false, llvmpipe, RendererKind::Software, true},
         {"auto", false, none, RendererKind::Software, true},
-        {"auto", false, gpu, RendererKind::Sdl, true},
+        {"auto", false, gpu, RendererKind::Gles, true},
         {"auto", true, gpu, RendererKind::Software, false},
         {"software", false, gpu, RendererKind::Software, false},
         {"sdl", false, llvmpipe, RendererKind::Sdl, false},
@@ -455,6 +455,7 @@ TEST(ProgramTest, NoHomeAtAllIsRefusedWithOneLine) {
         GTEST_SKIP() << "needs root to take an unknown user id";
     }
     constexpr uid_t kUnknownUser = 54321;
+    constexpr int kCannotReachTheBuild = 125;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
@@ -465,6 +466,10 @@ TEST(ProgramTest, NoHomeAtAllIsRefusedWithOneLine) {
         ::dup2(fds[1], 2);
         if (::setgid(kUnknownUser) != 0 || ::setuid(kUnknownUser) != 0 || ::chdir("/") != 0) {
             _exit(126);
+        }
+        const std::string content = std::string(BULWARK_TEST_BUILD_DIR) + "/content";
+        if (::access(BULWARK_PROGRAM, X_OK) != 0 || ::access(content.c_str(), R_OK | X_OK) != 0) {
+            _exit(kCannotReachTheBuild); // a build folder only its owner may enter
         }
         ::setenv("HOME", "", 1);
         ::unsetenv("XDG_DATA_HOME");
@@ -482,6 +487,9 @@ TEST(ProgramTest, NoHomeAtAllIsRefusedWithOneLine) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotReachTheBuild) {
+        GTEST_SKIP() << "another user cannot run the program from this build folder";
+    }
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("--data-dir"), std::string::npos) << output;

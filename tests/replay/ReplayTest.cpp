@@ -154,6 +154,51 @@ TEST(RecordingFileTest, BrokenFilesAreRefusedWithTheLine) {
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }
 
+// The date goes into the date arithmetic of the daily reward and the offers: only a day a
+// device clock can show is taken.
+TEST(RecordingFileTest, TheDateMustBeARealDayOfAClockYear) {
+    TempFolder temp;
+    const struct {
+        const char* date;
+        bool taken;
+    } cases[] = {
+        {"1970 1 1", true},
+        {"9999 12 31", true},
+        {"2024 2 29", true},
+        {"2000 2 29", true},
+        {"2026 4 30", true},
+        {"-2147483648 1 1", false},
+        {"-2147483600 3 1", false},
+        {"2147483647 12 31", false},
+        {"1969 12 31", false},
+        {"10000 1 1", false},
+        {"0 1 1", false},
+        {"2027 2 29", false},
+        {"1900 2 29", false},
+        {"2024 2 30", false},
+        {"2026 4 31", false},
+        {"2026 6 0", false},
+        {"2026 0 1", false},
+        {"2026 6 -1", false},
+        {"2026 -2147483648 1", false},
+        {"2026 1 2147483647", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        writeWhole(temp / "d.rec",
+                   std::string("bulwark-recording 1\ndate ") + c.date + "\nsettings 0\n\nend 1\n");
+        std::string error;
+        const auto r = readRecording(temp / "d.rec", error);
+        EXPECT_EQ(r.has_value(), c.taken) << error;
+        if (!c.taken) {
+            EXPECT_NE(error.find(":2: want 'date YEAR MONTH DAY', a real day of the years 1970 to "
+                                 "9999"),
+                      std::string::npos)
+                << error;
+        }
+    }
+}
+
 TEST(RecordingFlagsTest, RecordAndReplayTakeAFileAndReplayPlaysHeadless) {
     const auto parse = [](std::vector<const char*> args, std::string& error) {
         args.insert(args.begin(), "bulwark");
@@ -259,10 +304,21 @@ TEST(ReplayProgramTest, ARecordingOfABattleOpenedDirectlyReplaysThatBattle) {
 
 TEST(ReplayProgramTest, ABrokenRecordingEndsTheProgramWithTheReason) {
     TempFolder temp;
-    writeWhole(temp / "bad.rec", "bulwark-recording 1\ndate 2026 6 15\nsettings 0\n\nevent x\n");
-    const ProgramRun run = runProgram("--headless --replay '" + (temp / "bad.rec") + "'", temp);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("bad.rec:5: want 'event"), std::string::npos) << run.err;
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"bulwark-recording 1\ndate 2026 6 15\nsettings 0\n\nevent x\n", "bad.rec:5: want 'event"},
+        {"bulwark-recording 1\ndate -2147483648 1 1\nsettings 0\n\nend 60\n",
+         "bad.rec:2: want 'date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeWhole(temp / "bad.rec", c.text);
+        const ProgramRun run = runProgram("--headless --replay '" + (temp / "bad.rec") + "'", temp);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

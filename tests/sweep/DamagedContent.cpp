@@ -218,7 +218,7 @@ void results(Play& p) {
 }
 
 // A copy of `contentDir` in `work`/content: a link to every file but the damaged one, which
-// is left out or made empty.
+// is left out, made empty or cut in half.
 void makeDamagedCopy(const std::string& contentDir, const DamageCase& c, const fs::path& work) {
     const fs::path from(contentDir);
     const fs::path to = work / "content";
@@ -231,6 +231,9 @@ void makeDamagedCopy(const std::string& contentDir, const DamageCase& c, const f
             fs::create_symlink(fs::absolute(entry.path()), to / rel);
         } else if (c.damage == Damage::Emptied) {
             std::ofstream(to / rel).flush();
+        } else if (c.damage == Damage::Truncated) {
+            fs::copy_file(entry.path(), to / rel);
+            fs::resize_file(to / rel, fs::file_size(entry.path()) / 2);
         }
     }
 }
@@ -297,7 +300,7 @@ DamageOutcome outcomeOf(int status, bool timedOut, const fs::path& work) {
 } // namespace
 
 const char* damageName(Damage d) {
-    return d == Damage::Deleted ? "deleted" : "emptied";
+    return d == Damage::Deleted ? "deleted" : d == Damage::Emptied ? "emptied" : "cut";
 }
 
 std::vector<std::string> damageableFiles(const std::string& contentDir) {
@@ -305,7 +308,7 @@ std::vector<std::string> damageableFiles(const std::string& contentDir) {
     for (const auto& entry : fs::recursive_directory_iterator(contentDir)) {
         const std::string ext = entry.path().extension().string();
         if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg" || ext == ".plist" ||
-                                        ext == ".sprite" || ext == ".fnt")) {
+                                        ext == ".sprite" || ext == ".fnt" || ext == ".xml")) {
             files.push_back(fs::relative(entry.path(), contentDir).generic_string());
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The game played over content with one file damaged (deleted, or emptied), each case in a
+// The game played over content with one file damaged (deleted, emptied or cut), each case in a
 // child process of its own, so that a crash is the case's outcome and not the caller's end.
 // Shared by the damaged-content test (a table of files) and bench/sweep (every file).
 
@@ -8,8 +8,8 @@
 
 namespace bulwark::test {
 
-/// How the file of a case is damaged.
-enum class Damage { Deleted, Emptied };
+/// How the file of a case is damaged: gone, empty, or cut to its first half.
+enum class Damage { Deleted, Emptied, Truncated };
 
 /// One file of the content folder (a name relative to it) and its damage.
 struct DamageCase {
@@ -24,11 +24,11 @@ struct DamageOutcome {
     std::string log; ///< the last lines the child wrote
 };
 
-/// "deleted" or "emptied".
+/// "deleted", "emptied" or "cut".
 const char* damageName(Damage d);
 
-/// Every picture, atlas, animation and font of the content folder (names relative to it, in
-/// order): the files the screens load to show something.
+/// Every picture, atlas, animation, font and text dictionary of the content folder (names
+/// relative to it, in order): the files the screens load to show something.
 std::vector<std::string> damageableFiles(const std::string& contentDir);
 
 /// Plays every screen headless (start-up and the front end, battles of every scene with

@@ -80,7 +80,9 @@ GLuint compile(GLenum type, const char* source, const char* name) {
     return shader;
 }
 
-GLuint link(const char* fragmentSource, const char* name) {
+} // namespace
+
+unsigned GlesPrograms::link(const char* fragmentSource, const char* name) {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, "vertex");
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, name) : 0;
     GLuint program = fs ? glCreateProgram() : 0;
@@ -90,9 +92,9 @@ GLuint link(const char* fragmentSource, const char* name) {
     if (program) {
         glAttachShader(program, vs);
         glAttachShader(program, fs);
-        glBindAttribLocation(program, GlesPrograms::kPosition, "a_position");
-        glBindAttribLocation(program, GlesPrograms::kColor, "a_color");
-        glBindAttribLocation(program, GlesPrograms::kTexCoord, "a_texCoord");
+        glBindAttribLocation(program, kPosition, "a_position");
+        glBindAttribLocation(program, kColor, "a_color");
+        glBindAttribLocation(program, kTexCoord, "a_texCoord");
         glLinkProgram(program);
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -112,8 +114,6 @@ GLuint link(const char* fragmentSource, const char* name) {
     }
     return program;
 }
-
-} // namespace
 
 std::unique_ptr<GlesPrograms> GlesPrograms::create() {
     std::unique_ptr<GlesPrograms> p(new GlesPrograms());

@@ -16,6 +16,9 @@ public:
 
     /// Compiles and links both; null and one log line naming the shader that failed.
     static std::unique_ptr<GlesPrograms> create();
+    /// One program: the device's vertex shader with `fragmentSource`; 0 and one log line naming
+    /// `name` and GL's reason when it does not compile or link (create() and tests use it).
+    static unsigned link(const char* fragmentSource, const char* name);
     /// Deletes the programs (unless forgotten).
     ~GlesPrograms();
 

@@ -47,6 +47,13 @@ std::string describe(int w, int h, const std::string& path) {
     return path.empty() ? what : what + " of '" + path + "'";
 }
 
+// Clears the error flags GL keeps (one per kind of error; bounded, as a lost context may keep
+// answering GL_CONTEXT_LOST).
+void drainErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 // One check of a GL call that can fail; false (and a log line naming the call and what it
 // was for) when it did.
 bool checked(const char* call, const std::string& what) {
@@ -54,8 +61,7 @@ bool checked(const char* call, const std::string& what) {
     if (error == GL_NO_ERROR) {
         return true;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    drainErrors();
     log("%s failed (GL error 0x%x) for the %s", call, error, what.c_str());
     return false;
 }
@@ -64,6 +70,11 @@ void applyFilter(bool linear) {
     GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+// A vertex attribute's place in the bound buffer, as GL takes it.
+const void* offsetAt(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
 }
 
 bool hasExtension(const char* name) {
@@ -132,8 +143,7 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::create(int width, int height
         log("cannot make the GLES render device: empty surface %dx%d", width, height);
         return nullptr;
     }
-    while (glGetError() != GL_NO_ERROR) { // what the host left behind is not ours
-    }
+    drainErrors(); // what the host left behind is not ours
     std::unique_ptr<GlesPrograms> programs = GlesPrograms::create();
     if (!programs) {
         return nullptr; // logged with the shader's name
@@ -210,13 +220,12 @@ void GlesRenderDevice::resetState() {
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const auto* base = static_cast<const char*>(nullptr);
     glVertexAttribPointer(GlesPrograms::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          base + offsetof(Vertex, x));
+                          offsetAt(offsetof(Vertex, x)));
     glVertexAttribPointer(GlesPrograms::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          base + offsetof(Vertex, color));
+                          offsetAt(offsetof(Vertex, color)));
     glVertexAttribPointer(GlesPrograms::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          base + offsetof(Vertex, u));
+                          offsetAt(offsetof(Vertex, u)));
     glEnableVertexAttribArray(GlesPrograms::kPosition);
     glEnableVertexAttribArray(GlesPrograms::kColor);
     program_ = -1;
@@ -225,11 +234,17 @@ void GlesRenderDevice::resetState() {
 }
 
 DeviceTexture* GlesRenderDevice::createTexture(const uint8_t* rgba, int w, int h, bool linear) {
+    return makeTexture(rgba, w, h, linear, "");
+}
+
+// A texture of pixels; `path` is the file they came from ("" for none), for the log.
+DeviceTexture* GlesRenderDevice::makeTexture(const uint8_t* rgba, int w, int h, bool linear,
+                                             const std::string& path) {
+    std::string what = describe(w, h, path);
     if (!rgba || w <= 0 || h <= 0) {
-        log("cannot make a %dx%d texture: no pixels", w, h);
+        log("cannot make a %s: no pixels", what.c_str());
         return nullptr;
     }
-    std::string what = describe(w, h, "");
     if (w > maxTextureSize_ || h > maxTextureSize_) {
         log("cannot make a %s: the context's largest is %d", what.c_str(), maxTextureSize_);
         return nullptr;
@@ -269,10 +284,9 @@ DeviceTexture* GlesRenderDevice::loadTexture(const std::string& path, int& w, in
         log("cannot load image '%s': %s", path.c_str(), error.c_str());
         return nullptr;
     }
-    DeviceTexture* t = createTexture(image.rgba.data(), image.width, image.height, linear);
+    DeviceTexture* t = makeTexture(image.rgba.data(), image.width, image.height, linear, path);
     if (!t) {
-        log("cannot make a texture of '%s'", path.c_str());
-        return nullptr;
+        return nullptr; // logged, with the file's name
     }
     w = image.width;
     h = image.height;
@@ -414,8 +428,7 @@ void GlesRenderDevice::present() {
     glFlush();
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         logOnce("gles:draw", "GL error 0x%x while drawing a frame (glDrawElements)", error);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        drainErrors();
     }
     if (presenter_) {
         presenter_();

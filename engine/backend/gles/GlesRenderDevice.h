@@ -60,6 +60,8 @@ public:
 
 private:
     GlesRenderDevice(int width, int height, std::unique_ptr<GlesPrograms> programs);
+    DeviceTexture* makeTexture(const uint8_t* rgba, int w, int h, bool linear,
+                               const std::string& path);
     void resetState();
     void useBlend(BlendMode blend);
     bool uploadGeometry(const Vertex* v, int nv, const int* idx, int ni);

@@ -316,6 +316,12 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
     }
     // The software device's frames are copied to the window by SDL's software renderer:
     // one copy, and no GPU to wake. The GLES device draws into the window's own context.
+    if (device == WindowDevice::Software) {
+        // The window's own framebuffer (shared memory on X11): SDL would otherwise back it with
+        // an OpenGL texture where OpenGL exists, and a software OpenGL then draws every frame
+        // again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_Renderer* renderer = device != WindowDevice::Sdl
                                  ? nullptr
                                  : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

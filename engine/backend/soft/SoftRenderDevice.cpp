@@ -400,6 +400,26 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
         composite(op, t.image, nullptr, s.x, s.y, d.x, d.y, d.w, d.h, c);
         return;
     }
+    if (unscaled && !q.transposed) {
+        // Mirrored: its rows, reversed, into a picture of its own, which pixman then copies
+        // as fast as an upright one (through a mirroring transform it takes twice as long).
+        source_.resize(static_cast<size_t>(s.w) * s.h);
+        for (int y = 0; y < s.h; ++y) {
+            const uint32_t* from =
+                t.words() + static_cast<size_t>(s.y + (q.flipY ? s.h - 1 - y : y)) * t.w + s.x;
+            uint32_t* to = &source_[static_cast<size_t>(y) * s.w];
+            if (q.flipX) {
+                std::reverse_copy(from, from + s.w, to);
+            } else {
+                std::copy(from, from + s.w, to);
+            }
+        }
+        pixman_image_t* mirrored = pixman_image_create_bits(
+            t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.w, s.h, source_.data(), s.w * 4);
+        composite(op, mirrored, nullptr, 0, 0, d.x, d.y, d.w, d.h, c);
+        pixman_image_unref(mirrored);
+        return;
+    }
     // The frame alone, as an image of its own over the same pixels: filtering clamps at its
     // edges instead of reaching into the neighbours of an atlas.
     pixman_image_t* frame =
@@ -421,8 +441,9 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
     pixman_image_unref(frame);
 }
 
-void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count,
-                                  BlendMode blend) {
+// The pixels, within the target, that hold the corners of `count` triangles; false when
+// none do.
+bool SoftRenderDevice::boundingBox(const Vertex* v, const int* tri, int count, IntRect& out) const {
     float minX = v[tri[0]].x, maxX = minX, minY = v[tri[0]].y, maxY = minY;
     for (int k = 1; k < 3 * count; ++k) {
         minX = std::min(minX, v[tri[k]].x);
@@ -430,13 +451,22 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         minY = std::min(minY, v[tri[k]].y);
         maxY = std::max(maxY, v[tri[k]].y);
     }
-    int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
-    int by0 = std::max(0, static_cast<int>(std::floor(minY)));
-    int bx1 = std::min(width_, static_cast<int>(std::ceil(maxX)) + 1);
-    int by1 = std::min(height_, static_cast<int>(std::ceil(maxY)) + 1);
-    if (bx0 >= bx1 || by0 >= by1) {
+    auto inside = [](float p, int limit) {
+        return static_cast<int>(std::clamp(p, 0.0f, static_cast<float>(limit)));
+    };
+    int x0 = inside(std::floor(minX), width_), y0 = inside(std::floor(minY), height_);
+    int x1 = inside(std::ceil(maxX) + 1, width_), y1 = inside(std::ceil(maxY) + 1, height_);
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return x0 < x1 && y0 < y1;
+}
+
+void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count,
+                                  BlendMode blend) {
+    IntRect box;
+    if (!boundingBox(v, tri, count, box)) {
         return;
     }
+    const int bx0 = box.x, by0 = box.y, bx1 = box.x + box.w, by1 = box.y + box.h;
     int bw = bx1 - bx0, bh = by1 - by0;
     Color4B c = v[tri[0]].color;
     int op = operatorOf(blend);
@@ -502,79 +532,87 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
             *out++ = tinted ? tint(texel) : texel;
         }
     });
-    pixman_image_t* box = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, source_.data(), bw * 4);
-    composite(op, box, nullptr, 0, 0, bx0, by0, bw, bh, kWhite);
-    pixman_image_unref(box);
+    pixman_image_t* image =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, source_.data(), bw * 4);
+    composite(op, image, nullptr, 0, 0, bx0, by0, bw, bh, kWhite);
+    pixman_image_unref(image);
 }
 
 // A triangle whose corners differ in colour: colour and texture coordinates interpolated
-// at each pixel centre, the texel nearest, blended here pixel by pixel.
+// at each pixel centre, the texel nearest, into a box of its own that then goes onto the
+// target in one composite.
 void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tri,
                                   BlendMode blend) {
     const Vertex &p0 = v[tri[0]], &p1 = v[tri[1]], &p2 = v[tri[2]];
     double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
     double det = x1 * y2 - x2 * y1;
-    if (std::fabs(det) < 1e-9) {
+    IntRect box;
+    if (std::fabs(det) < 1e-9 || !boundingBox(v, tri, 1, box)) {
         return;
     }
-    // Each attribute as a plane over the target: value = at0 + ddx * (x - x0) + ddy * (y - y0).
+    // Each attribute as a plane over the target, in 16.16 fixed point: its value at a pixel
+    // centre, and its step to the next pixel of the row.
     struct Plane {
         double at0, ddx, ddy;
-        double at(double x, double y) const { return at0 + ddx * x + ddy * y; }
+        int32_t at(double x, double y) const {
+            return static_cast<int32_t>(std::lround((at0 + ddx * x + ddy * y) * 65536));
+        }
+        int32_t step() const { return static_cast<int32_t>(std::lround(ddx * 65536)); }
     };
     auto plane = [&](double a0, double a1, double a2) {
         double d1 = a1 - a0, d2 = a2 - a0;
         return Plane{a0, (d1 * y2 - d2 * y1) / det, (x1 * d2 - x2 * d1) / det};
     };
     const double tw = t ? t->w : 0, th = t ? t->h : 0;
-    Plane pr = plane(p0.color.r, p1.color.r, p2.color.r);
-    Plane pg = plane(p0.color.g, p1.color.g, p2.color.g);
-    Plane pb = plane(p0.color.b, p1.color.b, p2.color.b);
-    Plane pa = plane(p0.color.a, p1.color.a, p2.color.a);
-    Plane pu = plane(p0.u * tw, p1.u * tw, p2.u * tw);
-    Plane pv = plane(p0.v * th, p1.v * th, p2.v * th);
+    const Plane planes[6] = {
+        plane(p0.color.r, p1.color.r, p2.color.r), plane(p0.color.g, p1.color.g, p2.color.g),
+        plane(p0.color.b, p1.color.b, p2.color.b), plane(p0.color.a, p1.color.a, p2.color.a),
+        plane(p0.u * tw, p1.u * tw, p2.u * tw),    plane(p0.v * th, p1.v * th, p2.v * th)};
+    int32_t step[6];
+    for (int k = 0; k < 6; ++k) {
+        step[k] = planes[k].step();
+    }
+    source_.assign(static_cast<size_t>(box.w) * box.h, 0);
+    const uint32_t* texels = t ? t->words() : nullptr;
+    const int lastU = t ? t->w - 1 : 0, lastV = t ? t->h - 1 : 0, pitch = t ? t->w : 0;
+    auto times = [](uint32_t c, uint32_t by) { return (c * by + 127) / 255; };
     const float x[3] = {p0.x, p1.x, p2.x}, y[3] = {p0.y, p1.y, p2.y};
-    auto unit = [](double c) { return std::clamp(c, 0.0, 255.0) / 255.0; };
-    forEachSpan(x, y, width_, height_, [&](int row, int a, int b) {
-        uint32_t* out = &frame_[static_cast<size_t>(row) * width_];
-        for (int px = a; px < b; ++px) {
-            double cx = px + 0.5 - p0.x, cy = row + 0.5 - p0.y;
-            double ca = unit(pa.at(cx, cy));
-            // The source, premultiplied, 0..1.
-            double sr = unit(pr.at(cx, cy)) * ca, sg = unit(pg.at(cx, cy)) * ca,
-                   sb = unit(pb.at(cx, cy)) * ca, sa = ca;
-            if (t) {
-                int tu = std::clamp(static_cast<int>(std::floor(pu.at(cx, cy))), 0, t->w - 1);
-                int tv = std::clamp(static_cast<int>(std::floor(pv.at(cx, cy))), 0, t->h - 1);
-                const uint8_t* texel = &t->bytes[(static_cast<size_t>(tv) * t->w + tu) * 4];
-                sr *= texel[2] / 255.0;
-                sg *= texel[1] / 255.0;
-                sb *= texel[0] / 255.0;
-                sa *= texel[3] / 255.0;
+    forEachSpan(x, y, width_, height_, [&](int row, int x0, int x1) {
+        x0 = std::max(x0, box.x);
+        x1 = std::min(x1, box.x + box.w);
+        if (row < box.y || row >= box.y + box.h || x0 >= x1) {
+            return;
+        }
+        double cx = x0 + 0.5 - p0.x, cy = row + 0.5 - p0.y;
+        int32_t at[6];
+        for (int k = 0; k < 6; ++k) {
+            at[k] = planes[k].at(cx, cy);
+        }
+        uint32_t* out = &source_[static_cast<size_t>(row - box.y) * box.w + (x0 - box.x)];
+        for (int n = x1 - x0; n > 0; --n) {
+            auto channel = [&](int k) {
+                return static_cast<uint32_t>(std::clamp(at[k] >> 16, 0, 255));
+            };
+            uint32_t a = channel(3), r = times(channel(0), a), g = times(channel(1), a),
+                     b = times(channel(2), a);
+            if (texels) {
+                int tu = std::clamp(at[4] >> 16, 0, lastU), tv = std::clamp(at[5] >> 16, 0, lastV);
+                uint32_t texel = texels[tv * pitch + tu];
+                r = times((texel >> 16) & 255, r);
+                g = times((texel >> 8) & 255, g);
+                b = times(texel & 255, b);
+                a = times(texel >> 24, a);
             }
-            uint32_t d = out[px];
-            double dc[3] = {((d >> 16) & 255) / 255.0, ((d >> 8) & 255) / 255.0, (d & 255) / 255.0};
-            const double sc[3] = {sr, sg, sb};
-            for (int k = 0; k < 3; ++k) {
-                switch (blend) {
-                case BlendMode::Normal:
-                    dc[k] = sc[k] + dc[k] * (1 - sa);
-                    break;
-                case BlendMode::Additive:
-                    dc[k] = std::min(1.0, dc[k] + sc[k]);
-                    break;
-                case BlendMode::None:
-                    dc[k] = sc[k];
-                    break;
-                case BlendMode::Multiply:
-                    dc[k] = dc[k] * (sc[k] + 1 - sa);
-                    break;
-                }
+            *out++ = a << 24 | r << 16 | g << 8 | b;
+            for (int k = 0; k < 6; ++k) {
+                at[k] += step[k];
             }
-            auto byte = [](double c) { return static_cast<uint32_t>(c * 255 + 0.5); };
-            out[px] = 0xFF000000u | byte(dc[0]) << 16 | byte(dc[1]) << 8 | byte(dc[2]);
         }
     });
+    pixman_image_t* image =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, source_.data(), box.w * 4);
+    composite(operatorOf(blend), image, nullptr, 0, 0, box.x, box.y, box.w, box.h, kWhite);
+    pixman_image_unref(image);
 }
 
 void SoftRenderDevice::present() {

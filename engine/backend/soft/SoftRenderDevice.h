@@ -69,6 +69,7 @@ private:
     void drawFill(const IntRect& r, Color4B c, BlendMode blend);
     void drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count, BlendMode blend);
     void drawShaded(SoftTexture* t, const Vertex* v, const int* tri, BlendMode blend);
+    bool boundingBox(const Vertex* v, const int* tri, int count, IntRect& out) const;
     void composite(int op, pixman_image* src, pixman_image* mask, int sx, int sy, int dx, int dy,
                    int w, int h, Color4B tint, bool staged = false);
     void multiplyOnto(int x0, int y0, int w, int h);
