@@ -7,6 +7,7 @@
 #include "tests/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -212,9 +213,15 @@ TEST_F(EffectSpriteTest, AirSupportUsesAPackAndDropsBombs) {
     EXPECT_EQ(g_CJ_KxPack, calls + 1);
     int bombs = 0;
     for (int f = 0; f < 185; ++f) {
-        const std::size_t before = layer()->getChildrenCount();
+        const std::vector<eng::Node*> before = layer()->getChildren();
         headless.step();
-        bombs += layer()->getChildrenCount() > before;
+        for (eng::Node* child : layer()->getChildren()) {
+            auto* bomb = dynamic_cast<Enemy*>(child);
+            if (bomb != nullptr && std::find(before.begin(), before.end(), child) == before.end()) {
+                EXPECT_EQ(bomb->kind, 301) << "an air-support bomb";
+                ++bombs;
+            }
+        }
     }
     EXPECT_GE(bombs, 8);
     EXPECT_EQ(plane->getParent(), nullptr);
@@ -225,7 +232,10 @@ TEST_F(EffectSpriteTest, DebrisBouncesFiveTimesThenRests) {
     eng::Ref<EffectSprite> piece(
         EffectSprite::creatEffectSprite(10, "npc_tong_%d.png", 0, {400, 300}, 1.0f, 100));
     layer()->addChild(piece.get(), 1000);
-    ASSERT_TRUE(headless.runUntil([&] { return piece->bounces == 5; }, 2000));
+    for (int bounce = 1; bounce <= 5; ++bounce) {
+        ASSERT_TRUE(headless.runUntil([&] { return piece->bounces == bounce; }, 2000));
+        EXPECT_FLOAT_EQ(piece->vy, static_cast<float>(5 - bounce)) << "each bounce is lower";
+    }
     EXPECT_NE(piece->getParent(), nullptr);
     headless.step(21);
     EXPECT_EQ(piece->getParent(), nullptr);
@@ -275,6 +285,19 @@ TEST_F(EffectSpriteTest, WhatThePlayerEarnsIsStoredAtOnce) {
         eng::UserDefault::getInstance()->waitForWriter();
         eng::UserDefault::destroyInstance();
         EXPECT_EQ(eng::UserDefault::getInstance()->getInteger(c.key), c.stored);
+    }
+}
+
+TEST_F(EffectSpriteTest, TheTutorialsExplosionAsksForTheGunListPageWhenItEnds) {
+    for (int page : {3, 2}) {
+        SCOPED_TRACE(page);
+        open(0, 0);
+        layer()->helpPending = 0;
+        g_nHelpID = page;
+        eng::Ref<EffectSprite> boom(add(6, {400, 200}));
+        ASSERT_TRUE(headless.runUntil([&] { return boom->getParent() == nullptr; }, 200));
+        EXPECT_EQ(layer()->helpPending != 0, page == 3);
+        EXPECT_EQ(g_nHelpID, page == 3 ? 4 : 2);
     }
 }
 

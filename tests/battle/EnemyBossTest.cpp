@@ -158,4 +158,78 @@ TEST_F(BattleTest, ABossDeathLeavesDebrisAnExplosionAndAPieceExceptOnTheFirstSce
     }
 }
 
+TEST_F(BattleTest, TheGroundBossAttacksSixTimesInTwentyOneAndSplitsBombsMissilesAndShots) {
+    open(1, 1);
+    pauseGameLayer();
+    g_GameLevel = 0;
+    g_GameSmlLevel = 7;
+    Enemy* boss = Enemy::createEnemy(12, {400, 190}, 0.85f, 0);
+    layer()->addEnemy(boss);
+    g_GameLevel = 1;
+    g_GameSmlLevel = 1;
+    boss->state = 1;
+    boss->sprite->SetAction(1);
+    ASSERT_EQ(boss->sprite->GetSequenceIndex() % 2, 0) << "the gate needs an even item";
+    GameonDun = 1; // direct attacks cost nothing; a hit shakes the screen
+    constexpr int kFrames = 6000;
+    int bombs = 0, missiles = 0, shots = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        boss->timer = 100;
+        boss->hp = boss->maxHp;
+        g_DaoDanCreat = 0;
+        dou_time = 0;
+        const std::size_t children = layer()->getChildrenCount();
+        const std::size_t listed = layer()->getArrayForEnemy().size();
+        boss->boss1AI();
+        if (layer()->getArrayForEnemy().size() > listed) {
+            ++missiles; // listed, so that it can be shot down
+        } else if (layer()->getChildrenCount() > children) {
+            ++bombs;
+        } else if (dou_time == 10) {
+            ++shots; // a direct attack that hit the raised shield
+        }
+    }
+    GameonDun = 0;
+    // Gate 6/21; then bombs 2/11, missiles 2/11, direct attacks 7/11 (7 in 11 of them hit).
+    EXPECT_NEAR(static_cast<double>(bombs) / kFrames, 6.0 / 21 * 2 / 11, 0.012);
+    EXPECT_NEAR(static_cast<double>(missiles) / kFrames, 6.0 / 21 * 2 / 11, 0.012);
+    EXPECT_NEAR(static_cast<double>(shots) / kFrames, 6.0 / 21 * 7 / 11 * 7 / 11, 0.015);
+}
+
+TEST_F(BattleTest, ABossAtTheEdgeOfItsFieldTurnsBackAtItsNextDecision) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        int kind;
+        float x;
+        bool turnsBack;
+    };
+    const Case cases[] = {
+        {12, 701, true}, {12, 699, false}, {12, 99, true},   {12, 101, false},
+        {13, 801, true}, {13, 799, false}, {13, -1, true},   {13, 1, false},
+        {14, 951, true}, {14, 949, false}, {14, -151, true}, {14, -149, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("boss " + std::to_string(c.kind) + " at " + std::to_string(c.x));
+        Enemy* boss = Enemy::createEnemy(c.kind, {c.x, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        const int idle = c.kind == 13 ? 4 : 0;
+        boss->state = idle;
+        boss->timer = 1;
+        for (int tries = 0; tries < 50 && boss->state == idle; ++tries) {
+            boss->timer = 1;
+            boss->sprite->setPositionX(c.x);
+            if (c.kind == 12) {
+                boss->boss1AI();
+            } else if (c.kind == 13) {
+                boss->boss3AI();
+            } else {
+                boss->boss4AI();
+            }
+        }
+        EXPECT_EQ(boss->state == 10, c.turnsBack) << "state " << boss->state;
+        layer()->removeEnemy(boss);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,51 @@ TEST_F(BattleTest, KilledSoldiersDropItemsWithTheirProbabilities) {
     for (const auto& [variant, count] : drops) {
         EXPECT_TRUE((variant >= 0 && variant <= 9) || variant == 11 || variant == 12) << variant;
     }
+}
+
+TEST_F(BattleTest, AWalkingSoldierStopsAtCoverAndAttacksFromThere) {
+    open(1, 1);
+    pauseGameLayer();
+    emptyField(layer());
+    for (bool cover : {true, false}) {
+        SCOPED_TRACE(cover ? "at cover" : "in the open");
+        Enemy* barrel = cover ? addCover(layer(), 0, {400, 150}) : nullptr;
+        Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        s->state = 3; // walking
+        s->timer = 100;
+        s->enemyAI();
+        EXPECT_EQ(s->state, cover ? 4 : 3);
+        if (cover) {
+            EXPECT_EQ(s->sprite->GetActionIndex(), 4);
+            EXPECT_GE(s->timer, 30);
+            EXPECT_LE(s->timer, 100);
+            layer()->removeEnemy(barrel);
+        }
+        layer()->removeEnemy(s);
+    }
+}
+
+TEST_F(BattleTest, AKillDropsEverySuperGunPieceZeroToNine) {
+    open(1, 1);
+    pauseGameLayer();
+    emptyField(layer());
+    Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    std::set<int> pieces;
+    for (int i = 0; i < 40000 && pieces.size() < 10; ++i) {
+        s->creatDJRand();
+        for (eng::Node* child : std::vector<eng::Node*>(layer()->getChildren())) {
+            auto* e = dynamic_cast<EffectSprite*>(child);
+            if (e != nullptr && e->kind == 15) {
+                if (e->variant < 10) {
+                    pieces.insert(e->variant);
+                }
+                e->removeFromParentAndCleanup(true);
+            }
+        }
+    }
+    EXPECT_EQ(pieces, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 } // namespace

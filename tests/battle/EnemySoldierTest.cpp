@@ -4,6 +4,7 @@
 #include "tests/battle/BattleFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -234,8 +235,8 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
         int aliveAfter, toSend;
         bool boxes, spawns;
     };
-    for (const Case& c :
-         {Case{0, 6, true, true}, Case{0, 5, false, true}, Case{5, 20, false, false}}) {
+    for (const Case& c : {Case{0, 6, true, true}, Case{0, 5, false, true}, Case{0, 1, false, true},
+                          Case{5, 20, false, false}}) {
         SCOPED_TRACE("alive " + std::to_string(c.aliveAfter) + " to send " +
                      std::to_string(c.toSend));
         int boxes = 0, spawns = 0;
@@ -256,12 +257,49 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
             ASSERT_FALSE(listed(layer(), s));
             spawns += layer()->spawning != 0 ? 1 : 0;
         }
+        EXPECT_FALSE(layer()->isBattleEnded()) << "soldiers are still to come";
         EXPECT_EQ(boxes > 0, c.boxes);
         EXPECT_EQ(spawns > 0, c.spawns);
         if (c.boxes || c.spawns) {
             EXPECT_EQ(boxes + spawns, 16) << "one or the other each time";
         }
     }
+}
+
+TEST_F(BattleTest, ADeadSoldierGoesFiftyFramesAfterItsDeathAnimation) {
+    open(1, 1);
+    clearField(layer());
+    GameSumNpc = 0;
+    Enemy* s = Enemy::createEnemy(2, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    s->hp = 0;
+    ASSERT_TRUE(headless.runUntil([s] { return s->deathFrames == 1; }, 600));
+    headless.step(48);
+    EXPECT_TRUE(listed(layer(), s)) << "49 frames after";
+    headless.step();
+    EXPECT_FALSE(listed(layer(), s)) << "the 50th";
+}
+
+TEST_F(BattleTest, AFlinchLastsItsSixFramesThenTheSoldierIdlesTenToThirty) {
+    open(1, 1);
+    pauseGameLayer();
+    Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    int lowest = 1000, highest = -1;
+    for (int i = 0; i < 200; ++i) {
+        s->state = 5;
+        s->timer = 6;
+        for (int f = 0; f < 5; ++f) {
+            s->enemyAI();
+        }
+        ASSERT_EQ(s->state, 5) << "five frames in";
+        s->enemyAI();
+        ASSERT_EQ(s->state, 0);
+        lowest = std::min(lowest, s->timer);
+        highest = std::max(highest, s->timer);
+    }
+    EXPECT_EQ(lowest, 10);
+    EXPECT_EQ(highest, 30);
 }
 
 } // namespace

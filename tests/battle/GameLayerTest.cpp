@@ -923,4 +923,30 @@ TEST_F(BattleTest, APeriodicSpawnNeedsASoldierStillToSendAndWithFiveAliveAsksFor
     GameSceneNpc = alive + 2;
 }
 
+TEST_F(BattleTest, TheFirstLevelsFirstPageOpensTwentyFramesIntoTheBattle) {
+    open(0, 0); // its first frame has run
+    int frames = 1;
+    while (!overlayShown() && frames < 100) {
+        headless.step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(g_nHelpID, 0);
+}
+
+TEST_F(BattleTest, AShotgunShotIsTwentyPellets) {
+    open(1, 1);
+    pauseGameLayer();
+    clearFieldExcept(layer(), {});
+    layer()->currentGun = 3;
+    layer()->charge = 11;
+    const int misses = effectsOf(layer()->effectBatch, 1);
+    layer()->setTouchDown({400, 460}); // the sky: every pellet misses
+    ASSERT_TRUE(layer()->firing);
+    resumeGameLayer();
+    headless.step();
+    EXPECT_EQ(effectsOf(layer()->effectBatch, 1) - misses, 20);
+    EXPECT_EQ(layer()->loadedRounds[3], layer()->getDanJiaSum(3) - 1) << "one round for all";
+}
+
 } // namespace

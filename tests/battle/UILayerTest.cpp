@@ -494,4 +494,19 @@ TEST_F(UILayerTest, AGunPromptLeftForTheMainMenuDoesNotLockTheNextGunList) {
     EXPECT_FALSE(battlePaused());
 }
 
+TEST_F(UILayerTest, ArmingGrenadesKeepsTheGunInHandForWhenTheyAreDisarmed) {
+    open(1, 1);
+    headless.step();
+    Game_Qiang_Type_Level[4] = {0, 1, 0};
+    layer()->currentGun = 4;
+    g_GameLeiPack = 3;
+    hud()->onLei(nullptr);
+    EXPECT_EQ(GameLeiFire, 1);
+    EXPECT_EQ(layer()->currentGun, 9);
+    EXPECT_EQ(layer()->savedGun, 4);
+    hud()->onOpenUIGun(nullptr); // the gun button disarms
+    EXPECT_EQ(GameLeiFire, 0);
+    EXPECT_EQ(layer()->currentGun, 4);
+}
+
 } // namespace

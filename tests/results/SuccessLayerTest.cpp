@@ -228,6 +228,23 @@ TEST(SuccessLayerTest, TheLastLevelOfTheGamePlaysTheAllPassAndUnlocksTheSecondMo
     EXPECT_TRUE(showsAllPassBanner(again));
 }
 
+TEST(SuccessLayerTest, OnlyTheLastLevelOfTheLastScenePlaysTheAllPassAndOpensTheSecondMode) {
+    struct Case {
+        int scene, level;
+    };
+    for (const Case& c : {Case{4, 6}, Case{3, 7}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.scene + 1 << "-" << c.level + 1);
+        ResultsBench bench;
+        seed({{"game_level_count", c.scene},
+              {"g_GameSmlLevel" + std::to_string(c.scene + 1), c.level}});
+        SuccessLayer* screen = win(bench, c.scene, c.level, 0.9f);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(store()->getInteger("NvWangMoShi", -1), -1) << "not stored";
+        EXPECT_EQ(NvWangMoShi, 0);
+        EXPECT_FALSE(showsAllPassBanner(screen));
+    }
+}
+
 TEST(SuccessLayerTest, TheAllPassBannerShowsEachOfItsSixPicturesForPointEightSeconds) {
     ResultsBench bench;
     seed({{"game_level_count", 4}, {"g_GameSmlLevel5", 7}});
