@@ -197,7 +197,8 @@ template <typename Map> void keepEntry(const tinyxml2::XMLElement* element, Salv
 }
 
 // Where a <settings> document no longer parses (cut short, bytes overwritten), every
-// "<int .../>" and "<bool .../>" tag that still reads on its own.
+// "<int .../>" and "<bool .../>" tag that still reads on its own. A tag runs to the next '>'
+// (values spell it &gt;), and the search goes on after it, so each byte is looked at once.
 template <typename Map> void salvageTags(const std::string& text, Salvage<Map>& out) {
     for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
         const bool isEntry =
@@ -210,12 +211,12 @@ template <typename Map> void salvageTags(const std::string& text, Salvage<Map>& 
             return;
         }
         tinyxml2::XMLDocument one;
-        if (one.Parse(text.data() + at, end + 1 - at) != tinyxml2::XML_SUCCESS ||
-            one.RootElement() == nullptr) {
+        if (one.Parse(text.data() + at, end + 1 - at) == tinyxml2::XML_SUCCESS &&
+            one.RootElement() != nullptr)
+            keepEntry(one.RootElement(), out);
+        else
             out.dropped.push_back("an unreadable entry at byte " + std::to_string(at));
-            continue;
-        }
-        keepEntry(one.RootElement(), out);
+        at = end;
     }
 }
 
