@@ -302,4 +302,42 @@ TEST_F(BattleTest, AFlinchLastsItsSixFramesThenTheSoldierIdlesTenToThirty) {
     EXPECT_EQ(highest, 30);
 }
 
+TEST_F(BattleTest, ARedBeretThrowsABombAtAboutOneAttackInEleven) {
+    open(1, 1);
+    for (const eng::Ref<Enemy>& e : GameLayer::EnemyList(layer()->getArrayForEnemy())) {
+        layer()->removeEnemy(e.get());
+    }
+    GameSumNpc = 0;
+    // One soldier, so that at most one bomb a frame is asked for (a second one in the same
+    // frame would meet the launch cooldown).
+    Enemy* beret = Enemy::createEnemy(3, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(beret);
+    beret->state = 1;
+    beret->sprite->SetAction(1);
+    int bombs = 0, hits = 0;
+    g_GameDef = 0;
+    for (int f = 0; f < 4000; ++f) {
+        beret->timer = 100; // attacking all along
+        g_GameRoleHP = 1.0f;
+        g_DaoDanCreat = 0;
+        const std::vector<eng::Node*> before = layer()->getChildren();
+        headless.step();
+        for (eng::Node* child : layer()->getChildren()) {
+            auto* e = dynamic_cast<Enemy*>(child);
+            if (e != nullptr && e->kind == 304 &&
+                std::find(before.begin(), before.end(), child) == before.end()) {
+                ++bombs;
+            }
+        }
+        // A hit costs 0.005; a bomb landing 1.5 s after its throw costs 0.3 (60 hits' worth).
+        hits += static_cast<int>(std::lround((1.0f - g_GameRoleHP) / 0.005f)) % 60;
+    }
+    // Of 11 attacks one is a bomb; of the other 10, 7 in 11 hit: bombs / hits = 11 / 70.
+    // Two bombs in 11 would give 22 / 63.
+    ASSERT_GT(hits, 200);
+    const double ratio = static_cast<double>(bombs) / hits;
+    EXPECT_GT(ratio, 0.08);
+    EXPECT_LT(ratio, 0.27);
+}
+
 } // namespace
