@@ -263,8 +263,7 @@ void UserDefault::writerLoop() {
         bool wrote = false;
         if (text != onDisk_) {
             AtomicWriteResult result = replaceFileAtomically(path_, text, path_ + ".bak");
-            for (const std::string& warning : result.warnings)
-                logLine(warning);
+            logWarnings(result);
             const std::string& error = result.error;
             if (error.empty()) {
                 onDisk_ = std::move(text);
@@ -291,6 +290,20 @@ void UserDefault::writerLoop() {
         if (!pending_)
             idle_.notify_all();
     }
+}
+
+// A trouble that stays (a folder in place of the backup) would come back with every save, many
+// a second in battle: it is told once, and again only after a write that went through cleanly.
+void UserDefault::logWarnings(const AtomicWriteResult& result) {
+    if (result.warnings.empty()) {
+        warningsLogged_ = warningsLogged_ && !result.error.empty();
+        return;
+    }
+    if (warningsLogged_)
+        return;
+    for (const std::string& warning : result.warnings)
+        logLine(warning + " (not logged again until a save goes through without it)");
+    warningsLogged_ = true;
 }
 
 void UserDefault::load() {

@@ -1,5 +1,6 @@
 // Compares two screenshot tours picture by picture: for each PNG of the first folder, the share
-// of pixels whose channels all lie within 2 of 255 of the second folder's, and the largest
+// of pixels whose channels all lie within 2 of 255 (TOUR_TOLERANCE=N: within N) of the second
+// folder's, and the largest
 // difference. Pictures under 99.5% are marked, and a difference picture of each (black where
 // equal, brighter where they differ, red beyond the tolerance) is written into the third folder.
 //

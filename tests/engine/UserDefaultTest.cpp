@@ -327,6 +327,37 @@ TEST_F(UserDefaultTest, FailedWriteLeavesTheOldFileUntouched) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one line per failure streak";
 }
 
+// A folder where the backup goes: every save still lands, and the backup that cannot be kept
+// is one line for the whole run (a battle saves many times a second), told again only after
+// a save that went through cleanly.
+TEST_F(UserDefaultTest, ABackupThatCannotBeKeptIsLoggedOnce) {
+    storeGeneration(1);
+    LogCapture log;
+    UserDefault store(path_);
+    const auto saveMany = [&](int from) {
+        for (int i = from; i < from + 20; ++i) {
+            store.setInteger("a", i);
+            store.flush();
+            ASSERT_TRUE(store.waitForWriter()) << "the save itself goes through";
+        }
+    };
+    ASSERT_EQ(mkdir((path_ + ".bak").c_str(), 0755), 0);
+    saveMany(100);
+    EXPECT_EQ(UserDefault(path_).getInteger("a"), 119);
+    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("backup not updated"));
+
+    ASSERT_EQ(rmdir((path_ + ".bak").c_str()), 0);
+    saveMany(200);
+    EXPECT_EQ(UserDefault(path_ + ".bak").getInteger("a"), 218);
+    ASSERT_TRUE(fs::remove(path_ + ".bak"));
+    ASSERT_EQ(mkdir((path_ + ".bak").c_str(), 0755), 0);
+    saveMany(300);
+    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 2) << log.text();
+    EXPECT_EQ(UserDefault(path_).getInteger("a"), 319);
+    EXPECT_TRUE(tempFilesLeft(folder_).empty());
+}
+
 // A child writes and flushes in a loop and is killed at random moments; after each kill the
 // file parses and holds one whole snapshot, no older than the last one the child saw durable.
 // A FIFO where the settings file should be: start-up neither blocks on it nor reads it; it is

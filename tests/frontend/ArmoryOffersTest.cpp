@@ -13,6 +13,7 @@ void storeFirstVisit(const DeviceDate& d, int tier) {
     s->setInteger("month1", d.month);
     s->setInteger("day1", d.day);
     s->setInteger("ZheKou", tier);
+    s->flush();
 }
 
 DeviceDate storedFirstVisit() {
@@ -124,6 +125,7 @@ TEST_F(ArmoryTest, TierFollowsTheDaysSinceTheFirstVisitWithThePricesItGives) {
         EqutLayer* layer = openPastIntroduction();
         EXPECT_EQ(layer->view().gunBadgePercent, 0); // gun 1 is owned
         const DeviceDate first = c.first == kNone ? c.today : c.first;
+        eng::UserDefault::destroyInstance(); // what a new process reads: the flushed values
         EXPECT_EQ(storedFirstVisit(), first);
         if (c.tier != c.storedTier || c.first == kNone) {
             EXPECT_EQ(stored("ZheKou"), c.tier);

@@ -518,6 +518,7 @@ TEST_F(ArmoryTest, StartButtonOpensTheFirstStoryOnceThenTheBattle) {
     EXPECT_EQ(armory(), nullptr);
     EXPECT_TRUE(storyShown());
     EXPECT_EQ(JuQing_type, 1);
+    eng::UserDefault::destroyInstance(); // kept by a new process
     EXPECT_EQ(stored("CG_SAVE"), 1);
 
     JuQing_type = 0;

@@ -45,7 +45,11 @@ protected:
     }
     void TearDown() override { eng::UserDefault::destroyInstance(); }
 
-    int donghuaSave() { return eng::UserDefault::getInstance()->getInteger("DONGHUA_SAVE", 0); }
+    /// "DONGHUA_SAVE" as a new process would read it (only flushed values count).
+    int donghuaSave() {
+        eng::UserDefault::destroyInstance();
+        return eng::UserDefault::getInstance()->getInteger("DONGHUA_SAVE", 0);
+    }
 
     // Frames until the opening animation reaches `step`, or -1 within `limit`.
     int framesUntilStep(int step, int limit) {

@@ -44,7 +44,8 @@ protected:
         return g_GameMoney - before;
     }
 
-    int stored(const char* key) { return eng::UserDefault::getInstance()->getInteger(key, 0); }
+    /// The value a new process would read: only what was flushed counts.
+    int stored(const char* key) { return storedAfterRestart(key); }
 };
 
 // One claim after the last one: the streak goes on from one calendar day to the next, across
