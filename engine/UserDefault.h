@@ -11,6 +11,8 @@
 
 namespace eng {
 
+struct AtomicWriteResult;
+
 /// The stored settings: integer and bool values by key, kept in memory and written to a small
 /// XML file by flush(). Values set since the last flush() are lost if the process dies.
 ///
@@ -20,9 +22,13 @@ namespace eng {
 /// is synced and renamed over the old one (then the folder is synced), the previous good file is
 /// kept as "<file>.bak", and a failed write leaves the old file as it was (one log line; the
 /// next flush tries again). Temporary files left by a killed process go when a store opens.
+/// A step that fails without undoing the write (the backup not updated) is logged once, until a
+/// write goes through cleanly again.
 /// A file that does not parse is moved aside to "<file>.broken-<time>" (never deleted) and the
-/// backup is used, as it is when only the backup exists; the values used are written back at
-/// once. With neither file the store starts empty.
+/// backup is used, as it is when only the backup exists. Without a whole backup the store keeps
+/// every well-formed entry of the damaged file (and of a damaged backup, for the keys the file
+/// lacks); the log line names what was dropped. The values used are written back at once. With
+/// neither file the store starts empty.
 ///
 /// The get/set/flush functions are for one thread (the engine's main thread); the writer thread
 /// is internal and logs its failures through eng::log.
@@ -82,6 +88,7 @@ private:
     void load();
     void post(Map snapshot);
     void writerLoop();
+    void logWarnings(const AtomicWriteResult& result);
 
     std::string path_;
     Map values_;
@@ -104,6 +111,7 @@ private:
     // Writer-thread state: the text the file holds now, to skip writes that change nothing.
     std::string onDisk_;
     bool failureLogged_ = false;
+    bool warningsLogged_ = false;
 };
 
 } // namespace eng

@@ -11,15 +11,17 @@
 class ReplaySession {
 public:
     ReplaySession() = default;
-    /// Removes the temporary data folder, if one was made.
+    /// Removes the temporary data folder, if one was made. Until then the folder also goes when
+    /// the process ends another way: exit(), a fatal signal it can catch (after which the
+    /// signal goes on to its earlier handler or default action), a sanitizer's report.
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
 
     /// Before the files are set up: reads the --replay recording, fixes the device date to the
     /// recording's (or, when only recording, to today's) and puts the recorded settings into
-    /// the data folder: a new temporary one unless options name one. False with a reason when
-    /// the recording is unreadable or the folder cannot be prepared.
+    /// the data folder: a new temporary one (in TMPDIR, else /tmp) unless options name one. False
+    /// with a reason when the recording is unreadable or the folder cannot be prepared.
     bool prepare(DesktopOptions& options, std::string& error);
     /// After the data folder is known, before the game starts: opens the --record file with
     /// the date and the settings the run starts from. False with a reason on failure.

@@ -187,7 +187,7 @@ int runWindowed(eng::Application& app, const DesktopOptions& o, const RunnerHook
     bool background = false;
     int frames = 0;
     RouterRecording recording(session, frames);
-    while (!director->hasEnded()) {
+    while (!director->hasEnded() && !stopRequested()) {
         double start = eng::sdl::nowSeconds();
         events.clear();
         window->pollEvents(events);
@@ -309,14 +309,14 @@ int runHeadless(eng::Application& app, const DesktopOptions& o, const RunnerHook
 
 int runDesktop(eng::Application& app, const DesktopOptions& given, const RunnerHooks& hooks) {
     DesktopOptions o = given;
+    // Before SDL, which then leaves the signals to us; and before a replay's temporary folder
+    // is made, which the stop signals end with (the normal way out removes it).
+    installStopSignals();
     ReplaySession session;
     std::string error;
     if (!session.prepare(o, error)) {
         std::fprintf(stderr, "bulwark: %s\n", error.c_str());
         return 2;
-    }
-    if (o.headless) {
-        installStopSignals(); // before SDL, which then leaves the signals to us
     }
     if (!eng::sdl::initPlatform(!o.headless)) {
         return 1;

@@ -5,6 +5,8 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void onStopSignal(int) {
     g_stop = 1;
 }
@@ -15,13 +17,13 @@ void installStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     // A parent may have blocked them (the mask survives exec).
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    for (int signal : kStopSignals) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&stops, signal);
+    }
     sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/GameData.h"
 #include "app/Global.h"
+#include "app/Helpers.h"
 #include "app/ScreenFactories.h"
 #include "app/Singleton.h"
 #include "battle/Enemy.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -62,6 +64,18 @@ protected:
         g_GameSmlLevel = level;
         headless.run(createBattleScene());
         ASSERT_NE(layer(), nullptr);
+    }
+
+    /// The value the game's next `getRandFloat(low, high)` will give, seen ahead on a copy of
+    /// the generator's state (the generator is left as it was).
+    static float peekRandFloat(float low, float high) {
+        unsigned short state[3] = {};
+        unsigned short* live = seed48(state);
+        std::copy(live, live + 3, state);
+        seed48(state);
+        const float value = getRandFloat(low, high);
+        seed48(state);
+        return value;
     }
 
     GameLayer* layer() const { return GameLayer::shareScreenLayers(); }

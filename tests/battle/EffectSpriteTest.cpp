@@ -4,6 +4,7 @@
 
 #include "battle/EffectSprite.h"
 #include "battle/GunTables.h"
+#include "engine/AudioRecorder.h"
 #include "tests/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -182,8 +183,18 @@ TEST_F(EffectSpriteTest, ComboPaysAtEveryTenth) {
     openQuiet();
     g_GameCarom = 0;
     const int32_t money = g_GameMoney;
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    ASSERT_NE(audio, nullptr);
     for (int i = 1; i <= 20; ++i) {
+        audio->clearCalls();
         add(28, {580, 390});
+        int hitSounds = 0;
+        for (const eng::AudioCall& call : audio->calls()) {
+            hitSounds +=
+                call.op == eng::AudioCall::Op::PlayEffect &&
+                call.file.find("hit_" + std::to_string(i - 1) + ".mp3") != std::string::npos;
+        }
+        EXPECT_EQ(hitSounds, i <= 5 ? 1 : 0) << "the combo's own sound for the first five";
         EXPECT_EQ(g_GameCarom, i);
         EXPECT_EQ(g_GameCaromSleep, 0);
         EXPECT_EQ(g_GameMoney, money + 100 * (i / 10)) << i;

@@ -6,6 +6,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "tests/battle/BattleFixture.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -228,6 +229,44 @@ TEST_F(BattleTest, ABossAtTheEdgeOfItsFieldTurnsBackAtItsNextDecision) {
             }
         }
         EXPECT_EQ(boss->state == 10, c.turnsBack) << "state " << boss->state;
+        layer()->removeEnemy(boss);
+    }
+}
+
+TEST_F(BattleTest, ABossReturnsToIdleForTheTimeOfItsBehaviour) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        int kind, state, idle;
+        int low, high; // the idle time drawn when the state ends
+    };
+    const Case cases[] = {
+        {12, 10, 0, 30, 100}, {12, 4, 0, 50, 100}, {13, 6, 4, 50, 130},
+        {13, 10, 4, 50, 130}, {14, 2, 0, 30, 70},  {14, 10, 0, 30, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("boss " + std::to_string(c.kind) + " state " + std::to_string(c.state));
+        Enemy* boss = Enemy::createEnemy(c.kind, {400, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        int lowest = 1000, highest = -1;
+        for (int i = 0; i < 600; ++i) {
+            boss->state = c.state;
+            boss->timer = 1;
+            boss->hp = boss->maxHp;
+            boss->sprite->setPositionX(400);
+            if (c.kind == 12) {
+                boss->boss1AI();
+            } else if (c.kind == 13) {
+                boss->boss3AI();
+            } else {
+                boss->boss4AI();
+            }
+            ASSERT_EQ(boss->state, c.idle);
+            lowest = std::min(lowest, boss->timer);
+            highest = std::max(highest, boss->timer);
+        }
+        EXPECT_EQ(lowest, c.low);
+        EXPECT_EQ(highest, c.high);
         layer()->removeEnemy(boss);
     }
 }

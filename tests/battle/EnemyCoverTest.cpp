@@ -190,25 +190,39 @@ TEST_F(BattleTest, AWalkingSoldierStopsAtCoverAndAttacksFromThere) {
     }
 }
 
-TEST_F(BattleTest, AKillDropsEverySuperGunPieceZeroToNine) {
+TEST_F(BattleTest, AKillDropsByTheRowOfItsRollAndEverySuperGunPieceCanCome) {
     open(1, 1);
     pauseGameLayer();
     emptyField(layer());
     Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
     layer()->addEnemy(s);
-    std::set<int> pieces;
+    std::set<int> pieces, rolls;
     for (int i = 0; i < 40000 && pieces.size() < 10; ++i) {
+        const int n = static_cast<int>(peekRandFloat(0, 100));
+        rolls.insert(n);
         s->creatDJRand();
+        int dropped = -1;
         for (eng::Node* child : std::vector<eng::Node*>(layer()->getChildren())) {
             auto* e = dynamic_cast<EffectSprite*>(child);
             if (e != nullptr && e->kind == 15) {
-                if (e->variant < 10) {
-                    pieces.insert(e->variant);
-                }
+                dropped = e->variant;
                 e->removeFromParentAndCleanup(true);
             }
         }
+        // 0 … 90 nothing, 91 … 94 a grenade, 95 … 99 a magazine, 100 a super-gun piece.
+        if (n <= 90) {
+            ASSERT_EQ(dropped, -1) << "roll " << n;
+        } else if (n <= 94) {
+            ASSERT_EQ(dropped, 11) << "roll " << n;
+        } else if (n <= 99) {
+            ASSERT_EQ(dropped, 12) << "roll " << n;
+        } else {
+            ASSERT_GE(dropped, 0) << "roll " << n;
+            ASSERT_LE(dropped, 9) << "roll " << n;
+            pieces.insert(dropped);
+        }
     }
+    EXPECT_EQ(rolls.size(), 101u);
     EXPECT_EQ(pieces, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -66,6 +67,20 @@ bool listed(GameLayer* layer, const Enemy* e) {
 
 TEST_F(BattleTest, AKilledSoldierPaysByClassCountsOnceAndATargetCountsDown) {
     open(1, 1);
+    // Blood on the ground now; `wipe` takes it away first.
+    auto bloodOnTheGround = [this](bool wipe) {
+        int n = 0;
+        for (eng::Node* child : std::vector<eng::Node*>(layer()->getChildren())) {
+            auto* e = dynamic_cast<EffectSprite*>(child);
+            if (e != nullptr && e->kind == 12) {
+                ++n;
+                if (wipe) {
+                    e->removeFromParentAndCleanup(true);
+                }
+            }
+        }
+        return n;
+    };
     clearField(layer());
     for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
@@ -75,6 +90,7 @@ TEST_F(BattleTest, AKilledSoldierPaysByClassCountsOnceAndATargetCountsDown) {
         const int32_t money = g_GameMoney;
         const int kills = g_CJ_KillNpc, alive = GameSceneNpc, targets = g_GameNpcTem;
         const int score = g_GameScore;
+        bloodOnTheGround(true);
         s->hp = 0;
         ASSERT_TRUE(headless.runUntil([&] { return !listed(layer(), s); }, 60 * 5));
         EXPECT_EQ(g_GameMoney - money, (kind + 1) * 10);
@@ -83,6 +99,8 @@ TEST_F(BattleTest, AKilledSoldierPaysByClassCountsOnceAndATargetCountsDown) {
         EXPECT_EQ(targets - g_GameNpcTem, kind == 3 ? 1 : 0);
         EXPECT_GE(g_GameScore - score, 10);
         EXPECT_LE(g_GameScore - score, 14);
+        EXPECT_EQ(bloodOnTheGround(false), kind == 4 ? 0 : 1)
+            << "blood on the ground, but not from a mecha";
     }
 }
 
@@ -300,6 +318,109 @@ TEST_F(BattleTest, AFlinchLastsItsSixFramesThenTheSoldierIdlesTenToThirty) {
     }
     EXPECT_EQ(lowest, 10);
     EXPECT_EQ(highest, 30);
+}
+
+TEST_F(BattleTest, ARedBeretThrowsABombAtAboutOneAttackInEleven) {
+    open(1, 1);
+    for (const eng::Ref<Enemy>& e : GameLayer::EnemyList(layer()->getArrayForEnemy())) {
+        layer()->removeEnemy(e.get());
+    }
+    GameSumNpc = 0;
+    // One soldier, so that at most one bomb a frame is asked for (a second one in the same
+    // frame would meet the launch cooldown).
+    Enemy* beret = Enemy::createEnemy(3, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(beret);
+    beret->state = 1;
+    beret->sprite->SetAction(1);
+    int bombs = 0, hits = 0;
+    g_GameDef = 0;
+    for (int f = 0; f < 4000; ++f) {
+        beret->timer = 100; // attacking all along
+        g_GameRoleHP = 1.0f;
+        g_DaoDanCreat = 0;
+        const std::vector<eng::Node*> before = layer()->getChildren();
+        headless.step();
+        for (eng::Node* child : layer()->getChildren()) {
+            auto* e = dynamic_cast<Enemy*>(child);
+            if (e != nullptr && e->kind == 304 &&
+                std::find(before.begin(), before.end(), child) == before.end()) {
+                ++bombs;
+            }
+        }
+        // A hit costs 0.005; a bomb landing 1.5 s after its throw costs 0.3 (60 hits' worth).
+        hits += static_cast<int>(std::lround((1.0f - g_GameRoleHP) / 0.005f)) % 60;
+    }
+    // Of 11 attacks one is a bomb; of the other 10, 7 in 11 hit: bombs / hits = 11 / 70.
+    // Two bombs in 11 would give 22 / 63.
+    ASSERT_GT(hits, 200);
+    const double ratio = static_cast<double>(bombs) / hits;
+    EXPECT_GT(ratio, 0.08);
+    EXPECT_LT(ratio, 0.27);
+}
+
+TEST_F(BattleTest, EachDecisionTakesTheTimeOfItsStateAndLevel) {
+    struct Case {
+        int scene, level;
+        int T; // the level's attack time
+    };
+    for (const Case& c : {Case{0, 0, 50}, Case{2, 3, 150}}) {
+        SCOPED_TRACE(c.scene * 8 + c.level);
+        open(c.scene, c.level);
+        pauseGameLayer();
+        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+            if (e->sprite != nullptr) {
+                e->sprite->setPosition(-3000, -3000);
+            }
+        }
+        Enemy* s = Enemy::createEnemy(2, {400, 150}, 0.8f, 0); // class 2: one walk action
+        layer()->addEnemy(s);
+        std::map<int, std::pair<int, int>> timers; // state → lowest, highest timer
+        auto note = [&timers](int state, int timer) {
+            auto [it, fresh] = timers.try_emplace(state, timer, timer);
+            it->second.first = std::min(it->second.first, timer);
+            it->second.second = std::max(it->second.second, timer);
+        };
+        for (int i = 0; i < 6000; ++i) {
+            s->state = 0;
+            s->timer = 1;
+            s->sprite->setPosition(400, 150);
+            s->enemyAI();
+            note(s->state, s->timer);
+            s->state = 0;
+            s->timer = 1;
+            s->sprite->setPosition(-20, 150);
+            s->enemyAI();
+            ASSERT_EQ(s->state, 7) << "off the field: walks in";
+            note(7, s->timer);
+        }
+        EXPECT_EQ(timers[1], std::make_pair(30, c.T)) << "attack 1";
+        EXPECT_EQ(timers[4], std::make_pair(50, c.T)) << "attack 2";
+        EXPECT_EQ(timers[3], std::make_pair(40, 200)) << "walk";
+        EXPECT_EQ(timers[0], std::make_pair(30, 100)) << "idle";
+        EXPECT_EQ(timers[7], std::make_pair(50, 200)) << "walking in";
+    }
+}
+
+TEST_F(BattleTest, AWalkingSoldierTurnsOnlyWhenItLeavesTheField) {
+    open(1, 1);
+    pauseGameLayer();
+    clearField(layer());
+    struct Case {
+        float x;
+        int turns;
+    };
+    for (const Case& c : {Case{750, 0}, Case{799.5f, 1}, Case{0.5f, 0}}) {
+        SCOPED_TRACE(c.x);
+        Enemy* s = Enemy::createEnemy(2, {c.x, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        s->state = 3;
+        s->timer = 100;
+        s->speed = 1;
+        s->turnCount = 0; // walking right
+        s->enemyAI();
+        EXPECT_EQ(s->turnCount, c.turns);
+        layer()->removeEnemy(s);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/battle/BattleFixture.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -807,9 +808,12 @@ TEST_F(BattleTest, StoriesOpenTheirLevelsAndCloseTheirLevels) {
         const bool boss = c.level == 7 || (c.scene == 0 && c.level == 2);
         JuQing_type = -1;
         open(c.scene, c.level);
-        if (!boss) { // a boss level's entrance has its own story
+        if (!boss) {
             EXPECT_EQ(JuQing_type, c.opening);
             EXPECT_EQ(overlayShown(), c.opening >= 0);
+        } else { // the boss's entrance tells the story just before the closing one
+            EXPECT_EQ(JuQing_type, c.closing - 1);
+            EXPECT_TRUE(overlayShown());
         }
         closeOverlays();
         JuQing_type = -1;
@@ -947,6 +951,113 @@ TEST_F(BattleTest, AShotgunShotIsTwentyPellets) {
     headless.step();
     EXPECT_EQ(effectsOf(layer()->effectBatch, 1) - misses, 20);
     EXPECT_EQ(layer()->loadedRounds[3], layer()->getDanJiaSum(3) - 1) << "one round for all";
+}
+
+TEST_F(BattleTest, BehindTheRaisedShieldTouchesNeitherAimNorFire) {
+    open(1, 1);
+    headless.step(12);
+    GameonDun = 1;
+    const eng::Vec2 aim = layer()->aimPoint;
+    const eng::Vec2 crosshair = layer()->crosshair->getPosition();
+    headless.touchDown({300, 300});
+    headless.touchMove({320, 310});
+    headless.step();
+    EXPECT_FALSE(layer()->firing);
+    EXPECT_EQ(layer()->aimPoint, aim);
+    EXPECT_EQ(layer()->crosshair->getPosition(), crosshair);
+    headless.touchUp({320, 310});
+    GameonDun = 0;
+}
+
+TEST_F(BattleTest, TheHitFlashFadesOutAfterAHit) {
+    open(1, 1);
+    GameonDun = 1;                      // no further hit restarts the flash
+    layer()->hitFlash->setOpacity(100); // as a hit leaves it
+    headless.step();
+    EXPECT_GT(layer()->hitFlash->getOpacity(), 100) << "the fade starts";
+    headless.step(43); // 0.7 s
+    EXPECT_EQ(layer()->hitFlash->getOpacity(), 0);
+    GameonDun = 0;
+}
+
+TEST_F(BattleTest, PeriodicSoldiersComeInJustOutsideEitherEdgeAtTheirHeight) {
+    open(1, 1);
+    pauseGameLayer();
+    int left = 0, right = 0;
+    for (int i = 0; i < 200; ++i) {
+        GameSumNpc = 5;
+        const std::size_t before = layer()->getArrayForEnemy().size();
+        layer()->createLevelEnem();
+        ASSERT_EQ(layer()->getArrayForEnemy().size(), before + 1);
+        Enemy* s = nullptr;
+        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+            if (e->kind <= 4 && e->state == 0 && e->timer > 0 && e->getSpritePosition().x < 0) {
+                s = e.get();
+            }
+            if (e->kind <= 4 && e->state == 0 && e->timer > 0 && e->getSpritePosition().x > 800) {
+                s = e.get();
+            }
+        }
+        ASSERT_NE(s, nullptr);
+        const eng::Vec2 p = s->getSpritePosition();
+        if (p.x > 800) {
+            EXPECT_GE(p.x, 805);
+            EXPECT_LT(p.x, 811);
+            ++right;
+        } else {
+            EXPECT_GT(p.x, -9);
+            EXPECT_LE(p.x, -5);
+            ++left;
+        }
+        EXPECT_GE(p.y, 100);
+        EXPECT_LT(p.y, 221);
+        s->sprite->setPosition(-3000, -3000); // out of the next round's way
+        s->state = 9;
+    }
+    EXPECT_GT(left, 50);
+    EXPECT_GT(right, 50);
+}
+
+TEST_F(BattleTest, TheOpeningCoverComesFromItsScenesFourChoicesInFourColumns) {
+    struct Choice {
+        float scale;
+        int action;
+    };
+    const Choice choices[5][4] = {
+        {{0.6f, 14}, {0.9f, 3}, {0.9f, 6}, {0.9f, 9}},
+        {{0.8f, 0}, {0.9f, 16}, {0.8f, 17}, {0.8f, 17}},
+        {{0.6f, 14}, {0.9f, 16}, {0.8f, 0}, {0.9f, 9}},
+        {{0.8f, 0}, {0.6f, 14}, {0.9f, 6}, {0.9f, 9}},
+        {{0.6f, 0}, {0.9f, 3}, {0.9f, 6}, {0.9f, 9}},
+    };
+    for (int scene = 0; scene < 5; ++scene) {
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE("scene " + std::to_string(scene) + " run " + std::to_string(run));
+            open(scene, 1);
+            std::set<int> columns;
+            for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+                if (e->kind != 100) {
+                    continue;
+                }
+                const eng::Vec2 p = e->getSpritePosition();
+                const int column = static_cast<int>((p.x - 50) / 200);
+                ASSERT_GE(column, 0);
+                ASSERT_LE(column, 3);
+                EXPECT_GE(p.x, 200.0f * column + 50);
+                EXPECT_LT(p.x, 200.0f * column + 151);
+                columns.insert(column);
+                EXPECT_GE(p.y, 80);
+                EXPECT_LT(p.y, 181);
+                bool chosen = false;
+                for (const Choice& c : choices[scene]) {
+                    chosen |= e->scale == c.scale && e->sprite->GetActionIndex() == c.action;
+                }
+                EXPECT_TRUE(chosen)
+                    << "scale " << e->scale << " action " << e->sprite->GetActionIndex();
+            }
+            EXPECT_EQ(columns.size(), 4u);
+        }
+    }
 }
 
 } // namespace

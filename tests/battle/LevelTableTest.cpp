@@ -56,13 +56,7 @@ TEST_F(BattleTest, EachLevelSendsItsClassesByWeight) {
         g_GameSmlLevel = r % 8;
         const int w1 = kWeights[r][0], w2 = kWeights[r][1], w3 = kWeights[r][2];
         for (int i = 0; i < 1500; ++i) {
-            // The draw the layer is about to make, seen ahead on a copy of the generator.
-            unsigned short state[3] = {};
-            unsigned short* live = seed48(state);
-            std::copy(live, live + 3, state);
-            seed48(state);
-            const float u = getRandFloat(0, 100);
-            seed48(state);
+            const float u = peekRandFloat(0, 100); // the draw the layer is about to make
             const int expected = w1 > u             ? 1
                                  : w1 + w2 > u      ? 2
                                  : w1 + w2 + w3 > u ? 3

@@ -509,4 +509,24 @@ TEST_F(UILayerTest, ArmingGrenadesKeepsTheGunInHandForWhenTheyAreDisarmed) {
     EXPECT_EQ(layer()->currentGun, 4);
 }
 
+TEST_F(UILayerTest, TheShieldRisesInFrontOfThePlayerAndGoesBackDown) {
+    g_GameDunOpen = 1;
+    open(1, 1);
+    headless.step();
+    for (const eng::Ref<Enemy>& e : GameLayer::EnemyList(layer()->getArrayForEnemy())) {
+        layer()->removeEnemy(e.get()); // no attack shakes the shield meanwhile
+    }
+    GameSumNpc = 0;
+    hud()->onDun(nullptr);
+    EXPECT_EQ(GameonDun, 1);
+    headless.step(45);
+    EXPECT_EQ(layer()->shield->getPosition(), eng::Vec2(400, 390));
+    EXPECT_EQ(layer()->weapon->getSpritePosition().y, -150) << "the gun goes down behind it";
+    hud()->onDun(nullptr);
+    EXPECT_EQ(GameonDun, 0);
+    headless.step(45);
+    EXPECT_EQ(layer()->shield->getPosition(), eng::Vec2(400, 0));
+    EXPECT_EQ(layer()->weapon->getSpritePosition().y, 0);
+}
+
 } // namespace

@@ -303,17 +303,22 @@ void putStraysAtTemporaryNames(const fs::path& settings, bool fifo, pid_t pid) {
     }
 }
 
-// SIGTERM and Ctrl-C end a headless run as its own end would: status 0, settings flushed;
-// also when stray entries sit where the settings' temporary files go (a FIFO there once
-// blocked the writer for good, and the run then ignored every signal).
-TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
+// SIGTERM, Ctrl-C and SIGHUP (the terminal closed) end a run as its own end would: status 0,
+// settings flushed; also when stray entries sit where the settings' temporary files go (a FIFO
+// there once blocked the writer for good, and the run then ignored every signal).
+TEST(ProgramTest, RunStopsCleanlyOnSigtermSigintAndSighup) {
     struct Case {
         int signal;
         const char* strays; // "", "fifo" or "folder"
+        bool windowed;      // on SDL's dummy video driver
     };
-    const Case cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGTERM, "fifo"}, {SIGINT, "folder"}};
+    const Case cases[] = {
+        {SIGTERM, "", false},     {SIGINT, "", false},       {SIGHUP, "", false},
+        {SIGTERM, "fifo", false}, {SIGINT, "folder", false}, {SIGHUP, "", true},
+        {SIGTERM, "", true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.signal) + " " + c.strays);
+        SCOPED_TRACE(std::to_string(c.signal) + " " + c.strays + (c.windowed ? " windowed" : ""));
         TempFolder folder("bulwark-sig");
         const fs::path settings = folder / eng::UserDefault::kFileName;
         pid_t child = fork();
@@ -324,6 +329,12 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyOnSigtermAndSigint) {
                 putStraysAtTemporaryNames(settings, c.strays[0] == 'f', getpid()); // exec keeps it
             }
             ::freopen("/dev/null", "w", stdout);
+            if (c.windowed) {
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--mute", "--data-dir", data.c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
             execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--frames", "100000000",
                   "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             _exit(127);

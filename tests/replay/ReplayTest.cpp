@@ -5,18 +5,26 @@
 #include "engine/Image.h"
 #include "host/desktop/Flags.h"
 #include "host/desktop/InputRecording.h"
+#include "host/desktop/ReplaySession.h"
 #include "tests/replay/ScriptedJourney.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -318,6 +326,141 @@ TEST(ReplayProgramTest, ABrokenRecordingEndsTheProgramWithTheReason) {
         const ProgramRun run = runProgram("--headless --replay '" + (temp / "bad.rec") + "'", temp);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}
+
+// ---- The replay's temporary data folder ------------------------------------------------------
+
+// Entries left in `folder`.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        names.push_back(e.path().filename().string());
+    }
+    return names;
+}
+
+// Whether a replay folder holding the settings has appeared in `tmp`.
+bool replayFolderIsUp(const std::string& tmp) {
+    for (const std::string& name : entriesOf(tmp)) {
+        if (std::filesystem::exists(tmp + "/" + name + "/UserDefault.xml")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits for `child` up to a minute (then kills it); answers its wait status, -1 when it hung.
+int waitFor(pid_t child) {
+    int status = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,
+                                 SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGTRAP};
+
+// The replay's temporary data folder goes on every way out the program has: the end of the
+// recording, a stop signal (the run ends as its own end would), and the fatal signals it can
+// catch (which then end it as they would have). The folder is made in TMPDIR.
+TEST(ReplayProgramTest, TheTemporaryDataFolderGoesOnEveryWayOut) {
+    std::vector<int> ways = {0, SIGTERM, SIGINT, SIGHUP};
+    ways.insert(ways.end(), std::begin(kFatalSignals), std::end(kFatalSignals));
+    for (const int signal : ways) {
+        SCOPED_TRACE(signal == 0 ? std::string("the end") : strsignal(signal));
+        TempFolder temp;
+        const std::string tmp = temp / "tmp", rec = temp / "run.rec";
+        ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+        writeWhole(rec, std::string("bulwark-recording 1\ndate 2026 6 15\nsettings 0\n\nend ") +
+                            (signal == 0 ? "30" : "100000000") + "\n");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            for (const int s : kFatalSignals) {
+                std::signal(s, SIG_DFL); // as a shell starts it, whatever this test's runner set
+            }
+            ::freopen("/dev/null", "w", stdout);
+            ::freopen("/dev/null", "w", stderr); // the sanitizers' reports of a signal sent
+            execl(BULWARK_PROGRAM, BULWARK_PROGRAM, "--headless", "--mute", "--replay", rec.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (signal != 0) {
+            for (int i = 0; i < 3000 && !replayFolderIsUp(tmp); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(replayFolderIsUp(tmp)) << "the replay did not start";
+            ::kill(child, signal);
+        }
+        const int status = waitFor(child);
+        ASSERT_NE(status, -1) << "the replay did not end";
+        const bool cleanEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool stops = signal == 0 || signal == SIGTERM || signal == SIGINT || signal == SIGHUP;
+        EXPECT_EQ(cleanEnd, stops) << "wait status " << status;
+        EXPECT_EQ(entriesOf(tmp), std::vector<std::string>{});
+    }
+}
+
+// Ways out that skip every destructor, in a process that has prepared a replay. The session
+// lives in a global, as the runner's outlives nothing of these.
+ReplaySession* g_endedSession = nullptr;
+
+TEST(ReplaySessionTest, TheTemporaryFolderGoesWhenTheProcessEndsWithoutUnwinding) {
+    struct Case {
+        const char* what;
+        std::function<void()> wayOut;
+    };
+    const std::vector<Case> cases = {
+        {"exit()", [] { std::exit(3); }},
+        {"an exception nobody catches", [] { std::terminate(); }},
+#if defined(__SANITIZE_ADDRESS__)
+        {"a sanitizer's report",
+         [] {
+             volatile int top = INT_MAX;
+             top = top + 1; // stops the sanitized build
+         }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const std::string tmp = temp / "tmp", rec = temp / "run.rec";
+        ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+        writeWhole(rec, "bulwark-recording 1\ndate 2026 6 15\nsettings 2\nab\nend 30\n");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            ::freopen("/dev/null", "w", stderr);
+            DesktopOptions options;
+            options.headless = true;
+            options.replay = rec;
+            std::string error;
+            g_endedSession = new ReplaySession;
+            if (!g_endedSession->prepare(options, error) ||
+                !std::filesystem::exists(options.dataDir + "/UserDefault.xml")) {
+                _exit(100);
+            }
+            // What a run leaves in it, a folder included.
+            std::filesystem::create_directories(options.dataDir + "/a/b");
+            writeWhole(options.dataDir + "/a/b/c", "c");
+            c.wayOut();
+            _exit(101);
+        }
+        const int status = waitFor(child);
+        ASSERT_NE(status, -1);
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 100) << "status " << status;
+        EXPECT_EQ(entriesOf(tmp), std::vector<std::string>{});
     }
 }
 

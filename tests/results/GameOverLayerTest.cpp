@@ -5,6 +5,7 @@
 
 #include "app/GameData.h"
 #include "app/ScreenFactories.h"
+#include "engine/AudioRecorder.h"
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Scene.h"
@@ -71,10 +72,18 @@ TEST(GameOverLayerTest, OnlyTheMainMenuButtonReacts) {
     }
     EXPECT_EQ(bench.battleLayer->touches, 0) << "a touch reached the battle";
     director->pause(); // a battle frozen by the director as well
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    ASSERT_NE(audio, nullptr);
+    audio->clearCalls();
     bench.engine.tap(kMainMenuButton);
     bench.engine.step();
     EXPECT_FALSE(director->isPaused());
     EXPECT_NE(director->getRunningScene(), bench.battle);
+    int clicks = 0;
+    for (const eng::AudioCall& call : audio->calls()) {
+        clicks += call.op == eng::AudioCall::Op::PlayEffect && call.file == "sound/sure2.ogg";
+    }
+    EXPECT_EQ(clicks, 1) << "the button's click";
 }
 
 TEST(GameOverLayerTest, TheBackKeyAsksTheHostToLeave) {

@@ -42,6 +42,14 @@ pixman_color_t premultiplied(Color4B c) {
     return {channel(c.r), channel(c.g), channel(c.b), static_cast<uint16_t>(c.a * 257)};
 }
 
+// A value in 16.16 fixed point, rounded to nearest; once per row of a triangle, where the
+// library call of std::lround would cost as much as the row's pixels.
+int32_t toFixed(double value) {
+    double scaled = value * 65536 + 0.5;
+    auto whole = static_cast<int32_t>(scaled);
+    return whole - (scaled < whole ? 1 : 0);
+}
+
 pixman_op_t operatorOf(BlendMode b) {
     switch (b) {
     case BlendMode::Additive:
@@ -510,7 +518,15 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     const bool tinted = !(c == kWhite);
     const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
                    tb = (c.b * ta + 127) / 255;
-    auto tint = [&](uint32_t w) {
+    const bool faded = c.r == 255 && c.g == 255 && c.b == 255; // opacity alone
+    auto tint = [=](uint32_t w) {
+        if (faded) { // every channel times the opacity, two channels at a time
+            uint32_t rb = (w & 0xFF00FFu) * ta + 0x800080u;
+            uint32_t ag = ((w >> 8) & 0xFF00FFu) * ta + 0x800080u;
+            rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+            ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+            return rb | ag;
+        }
         auto ch = [](uint32_t word, int shift, uint32_t by) {
             return ((((word >> shift) & 255) * by + 127) / 255) << shift;
         };
@@ -523,13 +539,24 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     spans([&](int row, int x0, int x1) {
         double cx = x0 + 0.5, cy = row + 0.5;
         // Pixel centres map into the texture (its edge pixels to within a texel of it).
-        auto u = static_cast<int32_t>(std::lround((m[0] * cx + m[1] * cy + m[2]) * kOne));
-        auto w = static_cast<int32_t>(std::lround((m[3] * cx + m[4] * cy + m[5]) * kOne));
+        int32_t u = toFixed(m[0] * cx + m[1] * cy + m[2]);
+        int32_t w = toFixed(m[3] * cx + m[4] * cy + m[5]);
         uint32_t* out = &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
-        for (int n = x1 - x0; n > 0; --n, u += du, w += dv) {
-            int tu = std::clamp(u >> 16, 0, lastU), tv = std::clamp(w >> 16, 0, lastV);
-            uint32_t texel = texels[tv * pitch + tu];
-            *out++ = tinted ? tint(texel) : texel;
+        // Copies the loop keeps in registers (as far as the compiler knows, stores through
+        // `out` could change the captured originals).
+        const int32_t stepU = du, stepV = dv;
+        const int maxU = lastU, maxV = lastV, stride = pitch;
+        const uint32_t* from = texels;
+        if (tinted) {
+            for (int n = x1 - x0; n > 0; --n, u += stepU, w += stepV) {
+                int tu = std::clamp(u >> 16, 0, maxU), tv = std::clamp(w >> 16, 0, maxV);
+                *out++ = tint(from[tv * stride + tu]);
+            }
+            return;
+        }
+        for (int n = x1 - x0; n > 0; --n, u += stepU, w += stepV) {
+            int tu = std::clamp(u >> 16, 0, maxU), tv = std::clamp(w >> 16, 0, maxV);
+            *out++ = from[tv * stride + tu];
         }
     });
     pixman_image_t* image =
@@ -554,9 +581,7 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
     // centre, and its step to the next pixel of the row.
     struct Plane {
         double at0, ddx, ddy;
-        int32_t at(double x, double y) const {
-            return static_cast<int32_t>(std::lround((at0 + ddx * x + ddy * y) * 65536));
-        }
+        int32_t at(double x, double y) const { return toFixed(at0 + ddx * x + ddy * y); }
         int32_t step() const { return static_cast<int32_t>(std::lround(ddx * 65536)); }
     };
     auto plane = [&](double a0, double a1, double a2) {

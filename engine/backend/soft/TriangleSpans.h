@@ -34,34 +34,57 @@ void forEachSpan(const float x[3], const float y[3], int w, int h, Span&& span) 
     int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     int row0 = static_cast<int>(std::max<int64_t>(0, ceilDiv(minY - 128, 256)));
     int row1 = static_cast<int>(std::min<int64_t>(h - 1, floorDiv(maxY - 128, 256)));
-    struct Edge {
-        int64_t dx, dy, ax, ay, bias;
-    } edges[3];
+    if (row0 > row1) {
+        return;
+    }
+    // Each edge bounds a row's pixels on one side: pixel centre px (1/256 pixel) is inside
+    // when c - dy * px >= 0, c growing by dx * 256 a row. The bound c / dy is walked down the
+    // rows as a quotient and a remainder, without a division per row.
+    struct Bound {
+        int kind;        // 0: the whole row or none (a horizontal edge), -1: a left bound, 1: right
+        int64_t c, step; // c at the current row (horizontal edges) and its step
+        int64_t q, r, d; // numerator / d as quotient and remainder 0 <= r < d
+        int64_t stepQ, stepR; // the numerator's step per row, the same way
+    } bounds[3];
     for (int k = 0; k < 3; ++k) {
         int64_t ax = X[k], ay = Y[k], bx = X[(k + 1) % 3], by = Y[(k + 1) % 3];
         int64_t dx = bx - ax, dy = by - ay;
         bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-        edges[k] = {dx, dy, ax, ay, topLeft ? 0 : 1};
+        int64_t py = int64_t{row0} * 256 + 128;
+        int64_t c = dx * (py - ay) + dy * ax - (topLeft ? 0 : 1);
+        Bound& e = bounds[k];
+        e = {dy == 0 ? 0 : dy < 0 ? -1 : 1, c, dx * 256, 0, 0, 1, 0, 0};
+        if (dy != 0) {
+            // Left bounds: px >= -c / -dy (rounded up); right bounds: px <= c / dy (down).
+            int64_t num = dy < 0 ? -c : c, step = dy < 0 ? -dx * 256 : dx * 256;
+            e.d = dy < 0 ? -dy : dy;
+            e.q = floorDiv(num, e.d);
+            e.r = num - e.q * e.d;
+            e.stepQ = floorDiv(step, e.d);
+            e.stepR = step - e.stepQ * e.d;
+        }
     }
     for (int row = row0; row <= row1; ++row) {
-        int64_t py = int64_t{row} * 256 + 128;
         int64_t left = 0, right = w - 1;
-        for (const Edge& e : edges) {
-            // The edge function at pixel centre px of this row is c - dy * px.
-            int64_t c = e.dx * (py - e.ay) + e.dy * e.ax - e.bias;
-            if (e.dy == 0) {
-                if (c < 0) {
+        for (Bound& e : bounds) {
+            if (e.kind == 0) {
+                if (e.c < 0) {
                     left = 1, right = 0;
                 }
-            } else if (e.dy < 0) {
-                // Both products are exact in a double, so the quotient rounds the right way.
-                auto first = static_cast<int64_t>(
-                    std::ceil(static_cast<double>(-c) / static_cast<double>(-e.dy)));
-                left = std::max(left, ceilDiv(first - 128, 256));
+                e.c += e.step;
+                continue;
+            }
+            if (e.kind < 0) {
+                int64_t first = e.q + (e.r != 0);                // the first centre inside
+                left = std::max(left, (first - 128 + 255) >> 8); // its pixel, rounded up
             } else {
-                auto last = static_cast<int64_t>(
-                    std::floor(static_cast<double>(c) / static_cast<double>(e.dy)));
-                right = std::min(right, floorDiv(last - 128, 256));
+                right = std::min(right, (e.q - 128) >> 8); // the last centre's pixel
+            }
+            e.q += e.stepQ;
+            e.r += e.stepR;
+            if (e.r >= e.d) {
+                e.r -= e.d;
+                ++e.q;
             }
         }
         if (left <= right) {
