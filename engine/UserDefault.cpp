@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace eng {
 
@@ -99,51 +100,161 @@ template <typename Map> std::string serialize(const Map& values) {
     return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
 }
 
+// Reads one <int> or <bool> element into key and entry; answers "" or why it is not well formed.
+template <typename Entry>
+std::string readEntry(const tinyxml2::XMLElement* element, std::string& key, Entry& entry) {
+    entry = Entry{};
+    const char* name = element->Name();
+    if (std::strcmp(name, "bool") == 0)
+        entry.isBool = true;
+    else if (std::strcmp(name, "int") != 0)
+        return std::string("unknown element <") + name + ">";
+    const char* rawKey = element->Attribute("key");
+    const char* rawValue = element->Attribute("value");
+    if (rawKey == nullptr || rawValue == nullptr)
+        return "an entry without key or value";
+    if (!decodeKey(rawKey, key))
+        return "a badly escaped key";
+    if (entry.isBool) {
+        if (std::strcmp(rawValue, "true") == 0)
+            entry.value = 1;
+        else if (std::strcmp(rawValue, "false") != 0)
+            return "a bool that is neither true nor false";
+    } else if (!parseInt(rawValue, entry.value)) {
+        return "an integer that does not parse";
+    }
+    return {};
+}
+
+bool isSettingsRoot(const tinyxml2::XMLDocument& doc, std::string& reason) {
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (root == nullptr || std::strcmp(root->Name(), "settings") != 0 ||
+        root->NextSiblingElement() != nullptr) {
+        reason = "no single <settings> element";
+        return false;
+    }
+    const char* version = root->Attribute("version");
+    if (version == nullptr || std::strcmp(version, "1") != 0) {
+        reason = "unknown version";
+        return false;
+    }
+    return true;
+}
+
 // Fills values from a document written by serialize(); answers "" or why the text is not one.
 template <typename Map> std::string parse(const std::string& text, Map& values) {
     using Entry = typename Map::mapped_type;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
         return std::string("not XML (") + doc.ErrorStr() + ")";
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (root == nullptr || std::strcmp(root->Name(), "settings") != 0 ||
-        root->NextSiblingElement() != nullptr)
-        return "no single <settings> element";
-    const char* version = root->Attribute("version");
-    if (version == nullptr || std::strcmp(version, "1") != 0)
-        return "unknown version";
+    std::string reason;
+    if (!isSettingsRoot(doc, reason))
+        return reason;
     values.clear();
     std::string key;
-    for (const tinyxml2::XMLNode* node = root->FirstChild(); node; node = node->NextSibling()) {
+    for (const tinyxml2::XMLNode* node = doc.RootElement()->FirstChild(); node;
+         node = node->NextSibling()) {
         if (node->ToComment() != nullptr)
             continue;
         const tinyxml2::XMLElement* element = node->ToElement();
         if (element == nullptr)
             return "unexpected text inside <settings>";
         Entry entry;
-        const char* name = element->Name();
-        if (std::strcmp(name, "bool") == 0)
-            entry.isBool = true;
-        else if (std::strcmp(name, "int") != 0)
-            return std::string("unknown element <") + name + ">";
-        const char* rawKey = element->Attribute("key");
-        const char* rawValue = element->Attribute("value");
-        if (rawKey == nullptr || rawValue == nullptr)
-            return "an entry without key or value";
-        if (!decodeKey(rawKey, key))
-            return "a badly escaped key";
-        if (entry.isBool) {
-            if (std::strcmp(rawValue, "true") == 0)
-                entry.value = 1;
-            else if (std::strcmp(rawValue, "false") != 0)
-                return "a bool that is neither true nor false";
-        } else if (!parseInt(rawValue, entry.value)) {
-            return "an integer that does not parse";
-        }
+        reason = readEntry(element, key, entry);
+        if (!reason.empty())
+            return reason;
         if (!values.emplace(key, entry).second)
             return "a key stored twice";
     }
     return {};
+}
+
+// A key as the file spells it, for the log: control characters and non-ASCII bytes as %XX.
+std::string printableKey(const char* raw) {
+    if (raw == nullptr)
+        return "an entry without a key";
+    std::string out = "'";
+    for (const char* c = raw; *c != '\0'; ++c)
+        out += *c == '%' ? std::string("%") : encodeKey(std::string_view(c, 1));
+    return out + "'";
+}
+
+/// The well-formed entries of a damaged document, and what was left out.
+template <typename Map> struct Salvage {
+    Map values;
+    std::vector<std::string> dropped; ///< one item per entry left out, with its key and why
+};
+
+// Keeps the entry of `element` when it is well formed and its key is new.
+template <typename Map> void keepEntry(const tinyxml2::XMLElement* element, Salvage<Map>& out) {
+    typename Map::mapped_type entry;
+    std::string key;
+    std::string reason = readEntry(element, key, entry);
+    if (reason.empty() && !out.values.emplace(key, entry).second)
+        reason = "a key stored twice: the first is kept";
+    if (!reason.empty())
+        out.dropped.push_back(printableKey(element->Attribute("key")) + " (" + reason + ")");
+}
+
+// Where a <settings> document no longer parses (cut short, bytes overwritten), every
+// "<int .../>" and "<bool .../>" tag that still reads on its own. A tag runs to the next '>'
+// (values spell it &gt;), and the search goes on after it, so each byte is looked at once.
+template <typename Map> void salvageTags(const std::string& text, Salvage<Map>& out) {
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const bool isEntry =
+            text.compare(at, 5, "<int ") == 0 || text.compare(at, 6, "<bool ") == 0;
+        if (!isEntry)
+            continue;
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos) {
+            out.dropped.push_back("an entry cut off at the end");
+            return;
+        }
+        tinyxml2::XMLDocument one;
+        if (one.Parse(text.data() + at, end + 1 - at) == tinyxml2::XML_SUCCESS &&
+            one.RootElement() != nullptr)
+            keepEntry(one.RootElement(), out);
+        else
+            out.dropped.push_back("an unreadable entry at byte " + std::to_string(at));
+        at = end;
+    }
+}
+
+// The well-formed entries of a text that parse() refused. A document of another kind or
+// version gives none: its entries may not mean what ours do.
+template <typename Map> Salvage<Map> salvage(const std::string& text) {
+    Salvage<Map> out;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        salvageTags(text, out);
+        return out;
+    }
+    std::string reason;
+    if (!isSettingsRoot(doc, reason))
+        return out;
+    for (const tinyxml2::XMLNode* node = doc.RootElement()->FirstChild(); node;
+         node = node->NextSibling()) {
+        if (const tinyxml2::XMLElement* element = node->ToElement())
+            keepEntry(element, out);
+        else if (node->ToComment() == nullptr)
+            out.dropped.push_back("text inside <settings>");
+    }
+    return out;
+}
+
+// "keeping its 41 well-formed entries and dropping 'a' (why), …" for the log line.
+template <typename Map> std::string salvageSummary(const Salvage<Map>& s) {
+    constexpr size_t kNamed = 8; // a long list is cut: the file aside holds every byte
+    std::string text = "keeping its " + std::to_string(s.values.size()) + " well-formed entr" +
+                       (s.values.size() == 1 ? "y" : "ies");
+    if (s.dropped.empty())
+        return text;
+    text += " and dropping ";
+    for (size_t i = 0; i < s.dropped.size() && i < kNamed; ++i)
+        text += (i == 0 ? "" : ", ") + s.dropped[i];
+    if (s.dropped.size() > kNamed)
+        text += " and " + std::to_string(s.dropped.size() - kNamed) + " more";
+    return text;
 }
 
 } // namespace
@@ -312,6 +423,7 @@ void UserDefault::load() {
     removeStaleTempFiles(path_ + ".bak");
     std::string text;
     std::string reason;
+    std::string mainText; // the bytes of a file that does not parse
     FileReadResult main = readRegularFile(path_, text, kMaxFileBytes);
     if (main.status == FileReadStatus::Ok) {
         reason = parse(text, values_);
@@ -320,6 +432,7 @@ void UserDefault::load() {
             return;
         }
         main.status = FileReadStatus::Bad;
+        mainText = std::move(text);
     } else {
         reason = main.reason;
     }
@@ -333,13 +446,25 @@ void UserDefault::load() {
         if (!backupReason.empty())
             back.status = FileReadStatus::Bad;
     }
-    std::string using_ = back.status == FileReadStatus::Ok
-                             ? "using the backup '" + backup + "'"
-                             : std::string("starting with no stored values");
+    // Without a whole backup, the well-formed entries of the damaged files are kept (the
+    // file's first; the backup's fill the keys it lacks): one bad entry loses that entry only.
+    Salvage<Map> fromMain, fromBackup;
+    if (back.status != FileReadStatus::Ok) {
+        fromMain = salvage<Map>(mainText);
+        fromBackup = salvage<Map>(text);
+    }
+    std::string using_ = "starting with no stored values";
+    if (back.status == FileReadStatus::Ok)
+        using_ = "using the backup '" + backup + "'";
+    else if (!fromMain.values.empty())
+        using_ = salvageSummary(fromMain);
+    else if (!fromBackup.values.empty())
+        using_ = "using the well-formed entries of the backup";
 
     if (main.status == FileReadStatus::Bad) {
         std::string aside = moveFileAside(path_);
-        logLine("settings file '" + path_ + "' is unreadable (" + reason + "); " +
+        logLine("settings file '" + path_ + "' is " +
+                (fromMain.values.empty() ? "unreadable" : "damaged") + " (" + reason + "); " +
                 (aside.empty() ? "it could not be moved aside" : "kept as '" + aside + "'") + ", " +
                 using_);
     } else if (back.status == FileReadStatus::Ok) {
@@ -348,16 +473,19 @@ void UserDefault::load() {
     if (back.status == FileReadStatus::Bad) {
         std::string aside = moveFileAside(backup);
         logLine("backup '" + backup + "' is unreadable too (" + backupReason + "); " +
-                (aside.empty() ? "it could not be moved aside" : "kept as '" + aside + "'"));
+                (aside.empty() ? "it could not be moved aside" : "kept as '" + aside + "'") +
+                (fromBackup.values.empty() ? "" : ", " + salvageSummary(fromBackup)));
     }
     if (back.status == FileReadStatus::Ok) {
         values_ = std::move(restored);
-        // Put the recovered values back in place at once, so that a crash before the next
-        // flush does not leave the store without its file.
-        post(values_);
     } else {
-        values_.clear();
+        values_ = std::move(fromMain.values);
+        values_.merge(fromBackup.values);
     }
+    // Put the values used back in place at once, so that a crash before the next flush does
+    // not leave the store without its file.
+    if (!values_.empty())
+        post(values_);
 }
 
 } // namespace eng

@@ -25,8 +25,10 @@ struct AtomicWriteResult;
 /// A step that fails without undoing the write (the backup not updated) is logged once, until a
 /// write goes through cleanly again.
 /// A file that does not parse is moved aside to "<file>.broken-<time>" (never deleted) and the
-/// backup is used, as it is when only the backup exists; the values used are written back at
-/// once. With neither file the store starts empty.
+/// backup is used, as it is when only the backup exists. Without a whole backup the store keeps
+/// every well-formed entry of the damaged file (and of a damaged backup, for the keys the file
+/// lacks); the log line names what was dropped. The values used are written back at once. With
+/// neither file the store starts empty.
 ///
 /// The get/set/flush functions are for one thread (the engine's main thread); the writer thread
 /// is internal and logs its failures through eng::log.

@@ -1,5 +1,5 @@
-// Loads a settings file of any bytes. A file that loads must survive a write and a reload
-// unchanged; one that does not must be kept aside byte for byte.
+// Loads a settings file of any bytes. One that does not load whole must be kept aside byte for
+// byte; whatever the store kept of it, it must survive a write and a reload.
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 
@@ -41,23 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     {
         eng::UserDefault store(path.string());
-        if (fs::exists(path)) {
-            // It loaded: add a key, write, and read everything back.
-            int before = store.getInteger("fuzz", 7);
-            store.setInteger("fuzz", before + 1);
-            store.flush();
-            if (!store.waitForWriter())
-                std::abort();
-            eng::UserDefault reread(path.string());
-            if (reread.getInteger("fuzz") != before + 1 || !fs::exists(path))
-                std::abort();
-        } else {
-            bool kept = false;
-            for (const auto& entry : fs::directory_iterator(folder()))
+        // A file that did not load whole is kept aside byte for byte (its well-formed entries
+        // may be in use and written back); one that did is still in place, untouched.
+        bool aside = false;
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            if (entry.path().filename().string().find(".broken-") != std::string::npos) {
+                aside = true;
                 kept = kept || readFile(entry.path()) == bytes;
-            if (!kept)
-                std::abort();
+            }
         }
+        if (aside ? !kept : readFile(path) != bytes)
+            std::abort();
+        // Whole, kept in part or started empty: the store writes, and reads back what it wrote.
+        int before = store.getInteger("fuzz", 7);
+        store.setInteger("fuzz", before + 1);
+        store.flush();
+        if (!store.waitForWriter())
+            std::abort();
+        eng::UserDefault reread(path.string());
+        if (reread.getInteger("fuzz") != before + 1 || !fs::exists(path))
+            std::abort();
     }
     for (const auto& entry : fs::directory_iterator(folder()))
         fs::remove(entry.path());

@@ -42,9 +42,9 @@ std::string desktopUsage(const char* program) {
            "  --replay FILE      play a recording back headless, from the settings, date and\n"
            "                     level it started with, for its frames; prints the final game\n"
            "                     state hash\n"
-           "  --renderer NAME    what draws: auto (default: the GPU when there is a real one,\n"
-           "                     else the software device), software, gles, or sdl (SDL's\n"
-           "                     own renderer)\n"
+           "  --renderer NAME    what draws: auto (default: headless and where the only\n"
+           "                     OpenGL runs on the CPU the software device, on a real GPU\n"
+           "                     gles), software, gles, or sdl (SDL's own renderer)\n"
            "  --demo             show the engine demo scene\n"
            "  --help             show this text\n";
 }

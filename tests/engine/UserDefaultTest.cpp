@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
@@ -254,6 +256,145 @@ TEST_F(UserDefaultTest, BothFilesUnreadableStartsEmptyAndKeepsBoth) {
     writeFile(path_, "<again");
     UserDefault second(path_);
     EXPECT_EQ(filesStartingWith(folder_, "UserDefault.xml.broken-").size(), 2u);
+}
+
+// Without a whole backup, one bad entry costs that entry only: every well-formed entry of the
+// damaged file is kept (and of a damaged backup, for the keys the file lacks), one line names
+// what was dropped, the damaged file is kept aside byte for byte, and the entries kept are in
+// place again at once.
+TEST_F(UserDefaultTest, DamagedFileWithoutAWholeBackupKeepsItsWellFormedEntries) {
+    {
+        UserDefault store(path_);
+        store.setBool("box2d", true);
+        store.setInteger("g_GameMoney", 5400);
+        store.setInteger("game_level_count", 2);
+        store.setInteger("xing1_count", 3);
+        store.flush();
+        ASSERT_TRUE(store.waitForWriter());
+    }
+    const std::string good = readFile(path_);
+    fs::remove(path_);
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string("(not found: ") + from + ")"
+                                       : text.replace(at, from.size(), to);
+    };
+    const std::string stars = "<int key=\"xing1_count\" value=\"3\"/>";
+    const std::map<std::string, int> all = {
+        {"box2d", 1}, {"g_GameMoney", 5400}, {"game_level_count", 2}, {"xing1_count", 3}};
+    const auto allBut = [&all](const std::string& key) {
+        std::map<std::string, int> kept = all;
+        kept.erase(key);
+        return kept;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> file, backup; // nothing: no such file
+        std::map<std::string, int> kept;         // every key the store holds, with its value
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"an out-of-range number",
+         replaced("value=\"3\"", "value=\"99999999999\""),
+         {},
+         allBut("xing1_count"),
+         {"is damaged (an integer that does not parse)",
+          "keeping its 3 well-formed entries and dropping 'xing1_count' (an integer that does not "
+          "parse)"}},
+        {"a bool neither true nor false",
+         replaced("value=\"true\"", "value=\"maybe\""),
+         {},
+         allBut("box2d"),
+         {"dropping 'box2d' (a bool that is neither true nor false)"}},
+        {"a badly escaped key",
+         replaced("g_GameMoney", "g_Game%4Money"),
+         {},
+         allBut("g_GameMoney"),
+         {"dropping 'g_Game%4Money' (a badly escaped key)"}},
+        {"a key stored twice",
+         replaced(stars, stars + "<int key=\"xing1_count\" value=\"1\"/>"),
+         {},
+         all,
+         {"dropping 'xing1_count' (a key stored twice: the first is kept)"}},
+        {"an unknown element",
+         replaced(stars, stars + "<float key=\"f\" value=\"1.5\"/>"),
+         {},
+         all,
+         {"keeping its 4 well-formed entries and dropping 'f' (unknown element <float>)"}},
+        {"cut in the last entry",
+         good.substr(0, good.find(stars) + 12),
+         {},
+         allBut("xing1_count"),
+         {"not XML", "dropping an entry cut off at the end"}},
+        {"cut before the closing tag",
+         good.substr(0, good.find("</settings>")),
+         {},
+         all,
+         {"not XML", "keeping its 4 well-formed entries"}},
+        {"bytes overwritten in one entry",
+         replaced("key=\"g_GameMoney\" value", std::string("key=\"g_Ga\x01\"\"\xff ue", 14)),
+         {},
+         allBut("g_GameMoney"),
+         {"not XML", "dropping an unreadable entry at byte"}},
+        {"another kind of document",
+         "<plist><int key=\"a\" value=\"1\"/></plist>",
+         {},
+         {},
+         {"starting with no stored values"}},
+        {"no file and a damaged backup",
+         {},
+         replaced("value=\"2\"", "value=\"two\""),
+         allBut("game_level_count"),
+         {"backup", "keeping its 3 well-formed entries and dropping 'game_level_count'"}},
+        {"both damaged: the file's entries first, the backup's for the keys it lacks",
+         replaced("value=\"5400\"", "value=\"\"").substr(0, good.find(stars) - 2) +
+             "<int key=\"xing1_count\" value=\"1\"/>",
+         replaced("value=\"2\"", "value=\"two\""),
+         {{"box2d", 1}, {"g_GameMoney", 5400}, {"game_level_count", 2}, {"xing1_count", 1}},
+         {"keeping its 3 well-formed entries and dropping 'g_GameMoney'",
+          "keeping its 3 well-formed entries and dropping 'game_level_count'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& p : filesStartingWith(folder_, "UserDefault.xml"))
+            fs::remove(p);
+        if (c.file)
+            writeFile(path_, *c.file);
+        if (c.backup)
+            writeFile(path_ + ".bak", *c.backup);
+        std::string log;
+        std::map<std::string, int> held;
+        {
+            LogCapture capture;
+            UserDefault store(path_);
+            for (const char* key : {"box2d", "g_GameMoney", "game_level_count", "xing1_count", "f"})
+                if (store.hasKey(key))
+                    held[key] = store.getInteger(key);
+            EXPECT_TRUE(store.waitForWriter());
+            log = capture.text();
+        }
+        EXPECT_EQ(held, c.kept) << log;
+        for (const std::string& text : c.logged)
+            EXPECT_THAT(log, HasSubstr(text));
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), (c.file ? 1 : 0) + (c.backup ? 1 : 0))
+            << log;
+        for (const auto& [name, bytes] :
+             {std::pair{".broken-", c.file}, {".bak.broken-", c.backup}}) {
+            if (!bytes)
+                continue;
+            auto aside = filesStartingWith(folder_, std::string("UserDefault.xml") + name);
+            ASSERT_EQ(aside.size(), 1u) << name;
+            EXPECT_EQ(readFile(aside[0]), *bytes) << "kept aside byte for byte";
+        }
+        // Written back without waiting for a flush.
+        if (!c.kept.empty()) {
+            ASSERT_TRUE(fs::exists(path_));
+            UserDefault reread(path_);
+            for (const auto& [key, value] : c.kept)
+                EXPECT_EQ(reread.getInteger(key, -1), value) << key;
+        }
+    }
 }
 
 TEST_F(UserDefaultTest, MissingFileWithBackupUsesTheBackup) {
