@@ -234,6 +234,12 @@ TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice
             selectGun(n);
             step(40); // the bars grow to their targets
             const EqutLayer::View v = layer->view();
+            for (int m = 1; m <= 8; ++m) { // only the selected gun's picture
+                const eng::Sprite* picture =
+                    frameSprite(layer, "qiang" + std::to_string(m) + ".png");
+                ASSERT_NE(picture, nullptr);
+                EXPECT_EQ(picture->isVisible(), m == n) << "picture " << m;
+            }
             EXPECT_EQ(v.level, level);
             EXPECT_EQ(v.upgradeShown, level < 10);
             EXPECT_EQ(v.priceShown, level < 10);

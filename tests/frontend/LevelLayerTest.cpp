@@ -349,6 +349,9 @@ TEST(LevelLayerTest, OnlyADragInTheUpperHalfSwipesTheCarousel) {
         // A touch that ends within 5 of where it began is a tap on the panel below it.
         {{148, 380}, {148, 385}, 1},
         {{148, 380}, {148, 386}, 2},
+        // The upper half begins above y = 240.
+        {{400, 240}, {600, 400}, 2},
+        {{400, 241}, {600, 400}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -55,6 +55,16 @@ public:
     int updates = 0;
 };
 
+/// The caption label of a dialogue.
+eng::LabelTTF* caption(JuQingLayer* story) {
+    for (eng::Node* child : story->getChildren()) {
+        if (auto* label = dynamic_cast<eng::LabelTTF*>(child)) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
 class StoryTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -290,6 +300,7 @@ TEST_F(StoryTest, EveryEpisodeStagesItsSpeakersAndEndsAsListed) {
             }
             headless_.step(12); // the moves of 0.16 s are over
             ASSERT_EQ(story->lineIndex(), e.first + static_cast<int>(i));
+            EXPECT_EQ(caption(story)->getPosition(), eng::Vec2(400, 83)) << "the caption stays";
             if (speakers[i] != '-') {
                 const Spots s = spots(speakers[i], mirrored);
                 EXPECT_FLOAT_EQ(story->portrait(s.portrait)->getPositionX(), s.speaking);
