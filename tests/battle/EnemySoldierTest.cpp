@@ -500,4 +500,39 @@ TEST_F(BattleTest, ASoldiersBarShowsItsHealthAndItsFallSoundsAreSix) {
                                              "dead_4.mp3", "dead_5.mp3"}));
 }
 
+TEST_F(BattleTest, SoldiersAndBossesFireWithTheirOwnSounds) {
+    open(4, 0);
+    closeOverlays();
+    pauseGameLayer();
+    Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    ASSERT_NE(audio, nullptr);
+    struct Case {
+        int attacker;
+        std::set<std::string> sounds;
+    };
+    const Case cases[] = {
+        {2, {"npcfire0", "npcfire1", "npcfire2", "npcfire3", "npcfire4", "npcfire5"}},
+        {13, {"npcfire6", "npcfire7", "npcfire8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacker);
+        audio->clearCalls();
+        for (int i = 0; i < 300; ++i) {
+            g_GameRoleHP = 1.0f;
+            g_GameDef = 0;
+            s->npcHitRole(c.attacker);
+        }
+        std::set<std::string> heard;
+        for (const eng::AudioCall& call : audio->calls()) {
+            const std::size_t at = call.file.find("npcfire");
+            if (call.op == eng::AudioCall::Op::PlayEffect && at != std::string::npos) {
+                heard.insert(call.file.substr(at, 8));
+            }
+        }
+        EXPECT_EQ(heard, c.sounds);
+    }
+}
+
 } // namespace
