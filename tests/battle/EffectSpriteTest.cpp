@@ -312,4 +312,43 @@ TEST_F(EffectSpriteTest, TheTutorialsExplosionAsksForTheGunListPageWhenItEnds) {
     }
 }
 
+TEST_F(EffectSpriteTest, ACasingFallsOutOfSightAndGoesTheSuperGunsHitsFlash) {
+    openQuiet();
+    eng::Ref<EffectSprite> casing(add(2, {300, 100}));
+    headless.step(30);
+    EXPECT_NE(casing->getParent(), nullptr);
+    EXPECT_GE(casing->getPositionY(), -30);
+    ASSERT_TRUE(headless.runUntil([&] { return casing->getParent() == nullptr; }, 10))
+        << "gone once below y -30";
+    for (int gun : {kSuperGun, 4}) {
+        SCOPED_TRACE(gun);
+        layer()->currentGun = gun;
+        const int flashes = countOnLayer(19);
+        add(4, {300, 200}, 0.9f);
+        EXPECT_EQ(countOnLayer(19) - flashes, gun == kSuperGun ? 1 : 0) << "lightning";
+    }
+    layer()->currentGun = 0;
+}
+
+TEST_F(EffectSpriteTest, ParatroopersLandNearTheirBoxOnTheGround) {
+    openQuiet();
+    for (int drop = 0; drop < 6; ++drop) {
+        GameSumNpc = 10;
+        std::vector<Enemy*> before = soldiers();
+        add(25, {400, 500});
+        headless.step(14);
+        for (Enemy* s : soldiers()) {
+            if (std::find(before.begin(), before.end(), s) != before.end()) {
+                continue;
+            }
+            const eng::Vec2 p = s->getSpritePosition();
+            // The box lands at 130 … 180; its soldiers stand 1 … 70 below it, 180 to each side.
+            EXPECT_GE(p.y, 130 - 70 - 1);
+            EXPECT_LT(p.y, 181);
+            EXPECT_GE(p.x, 400 - 180 - 3);
+            EXPECT_LE(p.x, 400 + 181 + 3);
+        }
+    }
+}
+
 } // namespace

@@ -271,4 +271,28 @@ TEST_F(BattleTest, ABossReturnsToIdleForTheTimeOfItsBehaviour) {
     }
 }
 
+TEST_F(BattleTest, TheLastBossWalkingOutOfTheFieldRedrawsItsDirection) {
+    open(1, 1);
+    pauseGameLayer();
+    g_GameLevel = 4;
+    g_GameSmlLevel = 7;
+    Enemy* boss = Enemy::createEnemy(14, {400, 190}, 0.7f, 0);
+    layer()->addEnemy(boss);
+    g_GameLevel = 1;
+    g_GameSmlLevel = 1;
+    struct Case {
+        float x;
+        bool redraws;
+    };
+    for (const Case& c : {Case{799, true}, Case{700, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.x);
+        boss->state = 2;
+        boss->timer = 100;
+        boss->turnCount = c.x > 400 ? 100 : 101; // walking out: right, or left
+        boss->sprite->setPositionX(c.x);
+        boss->boss4AI();
+        EXPECT_EQ(boss->turnCount <= 5, c.redraws) << "turn count " << boss->turnCount;
+    }
+}
+
 } // namespace

@@ -138,4 +138,54 @@ TEST_F(BattleTest, ASoldierOutsideTheFieldWalksInAtDoubleSpeed) {
     }
 }
 
+TEST_F(BattleTest, ProjectilesLandAfterTheirFlightTimes) {
+    open(1, 1);
+    headless.step();
+    GameonDun = 1; // nothing that lands costs anything
+    struct Case {
+        int kind;
+        int lands; // frames of flight
+    };
+    for (const Case& c : {Case{301, 12}, Case{302, 120}, Case{304, 90}}) {
+        SCOPED_TRACE(c.kind);
+        g_DaoDanCreat = 0;
+        Enemy* e = Enemy::createEnemy(c.kind, {300, 420}, c.kind == 301 ? 1.0f : 0.0f, 0);
+        if (c.kind == 304) {
+            layer()->addUnlisted(e, 1000);
+        } else {
+            layer()->addEnemy(e, 1000);
+        }
+        eng::Ref<Enemy> keep(e);
+        headless.step(c.lands - 3);
+        EXPECT_NE(e->getParent(), nullptr) << "still flying";
+        headless.step(6);
+        EXPECT_EQ(e->getParent(), nullptr) << "landed";
+    }
+    GameonDun = 0;
+}
+
+TEST_F(BattleTest, AnAirSupportBombHurtsTheSoldiersBelowAndNeverThePlayer) {
+    open(1, 1);
+    headless.step();
+    pauseGameLayer();
+    for (const eng::Ref<Enemy>& e : GameLayer::EnemyList(layer()->getArrayForEnemy())) {
+        layer()->removeEnemy(e.get());
+    }
+    Enemy* target = Enemy::createEnemy(2, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(target);
+    target->hp = target->maxHp = 1000;
+    Enemy* bomb = Enemy::createEnemy(301, {400, 150}, 1.0f, 0);
+    layer()->addEnemy(bomb, 1000);
+    bomb->sprite->stopAllActions();
+    bomb->sprite->setPosition(400, 150);
+    g_GameRoleHP = 1.0f;
+    g_GameDef = 0;
+    GameonDun = 0;
+    dou_time = 0;
+    bomb->animateOver();
+    EXPECT_LT(target->hp, 1000);
+    EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+    EXPECT_EQ(dou_time, 0) << "no shake";
+}
+
 } // namespace

@@ -298,26 +298,74 @@ TEST_F(BattleTest, ADeadSoldierGoesFiftyFramesAfterItsDeathAnimation) {
     EXPECT_FALSE(listed(layer(), s)) << "the 50th";
 }
 
-TEST_F(BattleTest, AFlinchLastsItsSixFramesThenTheSoldierIdlesTenToThirty) {
+TEST_F(BattleTest, AFlinchLastsItsSixFramesAndEachStateEndsInItsOwnIdleTime) {
     open(1, 1);
     pauseGameLayer();
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        if (e->sprite != nullptr) {
+            e->sprite->setPosition(-3000, -3000); // no cover to stop a walk
+        }
+    }
     Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
     layer()->addEnemy(s);
-    int lowest = 1000, highest = -1;
-    for (int i = 0; i < 200; ++i) {
+    for (int f = 0; f < 5; ++f) {
         s->state = 5;
-        s->timer = 6;
-        for (int f = 0; f < 5; ++f) {
-            s->enemyAI();
-        }
-        ASSERT_EQ(s->state, 5) << "five frames in";
+        s->timer = 6 - f;
         s->enemyAI();
-        ASSERT_EQ(s->state, 0);
-        lowest = std::min(lowest, s->timer);
-        highest = std::max(highest, s->timer);
+        ASSERT_EQ(s->state, 5) << "a flinch's frame " << f + 1;
     }
-    EXPECT_EQ(lowest, 10);
-    EXPECT_EQ(highest, 30);
+    struct Case {
+        int state, low, high; // the idle time drawn when the state ends
+    };
+    for (const Case& c :
+         {Case{7, 30, 90}, Case{1, 40, 90}, Case{4, 30, 80}, Case{3, 50, 150}, Case{5, 10, 30}}) {
+        SCOPED_TRACE("state " + std::to_string(c.state));
+        int lowest = 1000, highest = -1;
+        for (int i = 0; i < 400; ++i) {
+            s->state = c.state;
+            s->timer = 1;
+            s->sprite->setPosition(400, 150);
+            s->enemyAI();
+            ASSERT_EQ(s->state, 0);
+            lowest = std::min(lowest, s->timer);
+            highest = std::max(highest, s->timer);
+        }
+        EXPECT_EQ(lowest, c.low);
+        EXPECT_EQ(highest, c.high);
+    }
+}
+
+TEST_F(BattleTest, OnlyARiflemanHasTheAlternativeWalk) {
+    open(1, 1);
+    pauseGameLayer();
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        if (e->sprite != nullptr) {
+            e->sprite->setPosition(-3000, -3000);
+        }
+    }
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        Enemy* s = Enemy::createEnemy(kind, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        int alternative = 0, longest = 0;
+        for (int i = 0; i < 3000; ++i) {
+            s->state = 0;
+            s->timer = 1;
+            s->sprite->setPosition(400, 150);
+            s->enemyAI();
+            if (s->state == 3 && s->sprite->GetActionIndex() == 6) {
+                ++alternative;
+                longest = std::max(longest, s->timer);
+            }
+        }
+        if (kind == 1) {
+            EXPECT_GT(alternative, 100);
+            EXPECT_LE(longest, 80);
+        } else {
+            EXPECT_EQ(alternative, 0);
+        }
+        layer()->removeEnemy(s);
+    }
 }
 
 TEST_F(BattleTest, ARedBeretThrowsABombAtAboutOneAttackInEleven) {

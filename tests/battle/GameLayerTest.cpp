@@ -9,6 +9,7 @@
 #include "tests/battle/BattleFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -61,6 +62,14 @@ TEST_F(BattleTest, FirstLevelSendsFiveRiflemenAndIsWonWhenTheFifthDies) {
     EXPECT_EQ(GameSceneNpc, 5);
     EXPECT_EQ(GameSumNpc, 0) << "all five come with the opening wave";
     ASSERT_EQ(soldiers().size(), 5u);
+    const std::vector<Enemy*> wave = soldiers();
+    EXPECT_EQ(std::count_if(wave.begin(), wave.end(),
+                            [](Enemy* s) {
+                                const eng::Vec2 p = s->getSpritePosition();
+                                return p.y == 200 && std::abs(p.x - 400) <= 2; // one step walked
+                            }),
+              1)
+        << "the fifth in the middle";
 
     int frames = 0;
     while (CanvasIndex != 50 && frames < 60 * 120) {
@@ -621,7 +630,12 @@ TEST_F(BattleTest, AShotSoldierFlinchesForSixFramesAndAWeakSpotKillCounts) {
         ASSERT_TRUE(reachablePoint(target, c.zone, p));
         const int combo = g_GameCarom;
         const int marks = effectsOf(layer()->effectBatch, 24);
+        const int sparks = effectsOf(layer()->effectBatch, 4);
+        const int smallHits = effectsOf(layer()->effectBatch, 3);
         layer()->gunFire(p);
+        // A mecha shows a small hit, the others a spark.
+        EXPECT_EQ(effectsOf(layer()->effectBatch, 4) - sparks, c.kind == 4 ? 0 : 1);
+        EXPECT_EQ(effectsOf(layer()->effectBatch, 3) - smallHits, c.kind == 4 ? 1 : 0);
         EXPECT_EQ(target->state, c.flinches ? 5 : 0);
         EXPECT_EQ(target->timer, c.flinches ? 6 : 40);
         EXPECT_EQ(g_GameCarom - combo, c.combo ? 1 : 0) << "a kill by the weak spot";

@@ -334,6 +334,12 @@ TEST_F(UILayerTest, CountersAndBarsNeverShowNegativeValues) {
     EXPECT_TRUE(hud()->armourBg->isVisible());
     EXPECT_FLOAT_EQ(hud()->armourFill->getTextureRect().size.width, 0.5f * 111);
 
+    g_GameKxPack = 3;
+    g_GameLeiPack = 7;
+    headless.step();
+    EXPECT_EQ(numberText(hud(), 119), "3") << "air supports";
+    EXPECT_EQ(numberText(hud(), 118), "7") << "grenades";
+
     g_GameRoleHP = -0.3f;
     g_GameDef = -0.004f;
     g_GameKxPack = -1;

@@ -77,7 +77,7 @@ constexpr Color4B kHalfGreen{0, 200, 0, 128};
 struct Case {
     const char* name;
     int texture; // 0: none, 1: opaque blue, 2: half-transparent green, 3: red | green halves,
-                 // 4: red over green halves
+                 // 4: red over green halves, 5: clear with a red core off its middle
     Quad quad;
     BlendMode blend;
     bool linear;
@@ -101,6 +101,13 @@ protected:
         case 4:
             return make(
                 10, 20, [](int, int y) { return y < 10 ? kRed : kGreen; }, linear);
+        case 5:
+            return make(
+                20, 20,
+                [](int x, int y) {
+                    return x >= 12 && x < 16 && y >= 4 && y < 8 ? kRed : Color4B{0, 0, 0, 0};
+                },
+                linear);
         default:
             return nullptr;
         }
@@ -173,6 +180,29 @@ TEST_F(SoftRenderDeviceTest, EveryDrawGivesTheColourOfItsBlend) {
          quad({{0, 0, 0, 0}, {100, 0, 1, 0}, {100, 10, 1, 1}, {0, 10, 0, 1}},
               {{0, 0, 0, 255}, white, white, {0, 0, 0, 255}}),
          BlendMode::Normal, false, 50, 5, {128, 128, 128, 255}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Color4B got = draw(c);
+        EXPECT_TRUE(near(got, c.want, 2)) << c.name << ": " << got << ", want " << c.want;
+    }
+}
+
+// A picture mostly clear lands where it belongs however it is drawn: only its visible part is
+// drawn, and that part keeps its place (plain, mirrored, scaled, quarter-turned).
+TEST_F(SoftRenderDeviceTest, ClearMarginsOfAPictureLeaveItsVisiblePartInPlace) {
+    const Quad mirrored = quad({{10, 10, 1, 0}, {30, 10, 0, 0}, {30, 30, 0, 1}, {10, 30, 1, 1}});
+    const Quad quarter = quad({{10, 10, 0, 1}, {30, 10, 0, 0}, {30, 30, 1, 0}, {10, 30, 1, 1}});
+    // clang-format off
+    const Case cases[] = {
+        {"plain, the core", 5, rect(10, 10, 30, 30), BlendMode::Normal, false, 23, 15, kRed},
+        {"plain, beside it", 5, rect(10, 10, 30, 30), BlendMode::Normal, false, 18, 15, kGround},
+        {"mirrored, the core", 5, mirrored, BlendMode::Normal, false, 15, 15, kRed},
+        {"mirrored, where it was", 5, mirrored, BlendMode::Normal, false, 23, 15, kGround},
+        {"scaled, the core", 5, rect(0, 0, 40, 40), BlendMode::Normal, true, 28, 12, kRed},
+        {"scaled, beside it", 5, rect(0, 0, 40, 40), BlendMode::Normal, true, 20, 12, kGround},
+        {"quarter-turned, the core", 5, quarter, BlendMode::Normal, false, 23, 23, kRed},
+        {"quarter-turned, beside it", 5, quarter, BlendMode::Normal, false, 23, 15, kGround},
     };
     // clang-format on
     for (const Case& c : cases) {

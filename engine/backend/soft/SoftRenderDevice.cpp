@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace eng::soft {
 
@@ -26,6 +27,9 @@ struct SoftTexture {
     bool linear = false;
     bool opaque = false; // every texel has alpha 255: pixman may copy instead of blending
     size_t index = 0;    // in the device's list
+    /// The part of each frame drawn so far that holds texels not fully clear, by the frame's
+    /// rectangle (frame-local; empty when all are clear). Forgotten when the pixels change.
+    std::unordered_map<std::uint64_t, IntRect> visible;
 };
 
 namespace {
@@ -165,6 +169,7 @@ bool SoftRenderDevice::fill(SoftTexture& t, std::vector<uint8_t> rgba) {
         opaque = opaque && a == 255;
     }
     t.bytes = std::move(rgba);
+    t.visible.clear();
     if (t.image) {
         pixman_image_unref(t.image);
     }
@@ -392,6 +397,37 @@ void SoftRenderDevice::drawFill(const IntRect& r, Color4B c, BlendMode blend) {
     pixman_image_fill_boxes(op, target_, &colour, 1, &box);
 }
 
+// The smallest rectangle of the frame `r` (texels of t) outside which every texel is clear,
+// frame-local; worked out once per frame and kept.
+const IntRect& visibleTexels(SoftTexture& t, const IntRect& r) {
+    const uint64_t key = static_cast<uint64_t>(r.x) << 48 | static_cast<uint64_t>(r.y) << 32 |
+                         static_cast<uint64_t>(r.w) << 16 | static_cast<uint64_t>(r.h);
+    auto found = t.visible.find(key);
+    if (found != t.visible.end()) {
+        return found->second;
+    }
+    int x0 = r.w, x1 = -1, y0 = r.h, y1 = -1;
+    for (int y = 0; y < r.h; ++y) {
+        const uint32_t* row = t.words() + static_cast<size_t>(r.y + y) * t.w + r.x;
+        int first = 0, last = r.w - 1;
+        while (first < r.w && (row[first] >> 24) == 0) {
+            ++first;
+        }
+        if (first == r.w) {
+            continue;
+        }
+        while ((row[last] >> 24) == 0) {
+            --last;
+        }
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    IntRect v = x1 < 0 ? IntRect{0, 0, 0, 0} : IntRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return t.visible.emplace(key, v).first->second;
+}
+
 void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, BlendMode blend) {
     const IntRect &d = q.dst, &s = q.texels;
     if (d.w <= 0 || d.h <= 0) {
@@ -404,27 +440,39 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
     // Texels along screen x and y.
     int alongX = q.transposed ? s.h : s.w, alongY = q.transposed ? s.w : s.h;
     bool unscaled = alongX == d.w && alongY == d.h;
+    // Clear texels change nothing but where nothing blends (None writes them): only the part
+    // of the rectangle that can show a visible texel is drawn.
+    const bool trim = blend != BlendMode::None && !t.opaque;
+    const IntRect vis = trim ? visibleTexels(t, s) : IntRect{0, 0, s.w, s.h};
+    if (vis.w == 0) {
+        return;
+    }
     if (unscaled && !q.transposed && !q.flipX && !q.flipY) {
-        composite(op, t.image, nullptr, s.x, s.y, d.x, d.y, d.w, d.h, c);
+        composite(op, t.image, nullptr, s.x + vis.x, s.y + vis.y, d.x + vis.x, d.y + vis.y, vis.w,
+                  vis.h, c);
         return;
     }
     if (unscaled && !q.transposed) {
         // Mirrored: its rows, reversed, into a picture of its own, which pixman then copies
         // as fast as an upright one (through a mirroring transform it takes twice as long).
-        source_.resize(static_cast<size_t>(s.w) * s.h);
-        for (int y = 0; y < s.h; ++y) {
+        // The visible texels' place in the rectangle, mirrored.
+        const int left = q.flipX ? s.w - vis.x - vis.w : vis.x;
+        const int top = q.flipY ? s.h - vis.y - vis.h : vis.y;
+        source_.resize(static_cast<size_t>(vis.w) * vis.h);
+        for (int y = 0; y < vis.h; ++y) {
+            int texelRow = vis.y + (q.flipY ? vis.h - 1 - y : y);
             const uint32_t* from =
-                t.words() + static_cast<size_t>(s.y + (q.flipY ? s.h - 1 - y : y)) * t.w + s.x;
-            uint32_t* to = &source_[static_cast<size_t>(y) * s.w];
+                t.words() + static_cast<size_t>(s.y + texelRow) * t.w + s.x + vis.x;
+            uint32_t* to = &source_[static_cast<size_t>(y) * vis.w];
             if (q.flipX) {
-                std::reverse_copy(from, from + s.w, to);
+                std::reverse_copy(from, from + vis.w, to);
             } else {
-                std::copy(from, from + s.w, to);
+                std::copy(from, from + vis.w, to);
             }
         }
         pixman_image_t* mirrored = pixman_image_create_bits(
-            t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.w, s.h, source_.data(), s.w * 4);
-        composite(op, mirrored, nullptr, 0, 0, d.x, d.y, d.w, d.h, c);
+            t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, vis.w, vis.h, source_.data(), vis.w * 4);
+        composite(op, mirrored, nullptr, 0, 0, d.x + left, d.y + top, vis.w, vis.h, c);
         pixman_image_unref(mirrored);
         return;
     }
@@ -443,9 +491,24 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
                                ? affine(0, syy, q.flipY ? s.w : 0, sxx, 0, q.flipX ? s.h : 0)
                                : affine(sxx, 0, q.flipX ? s.w : 0, 0, syy, q.flipY ? s.h : 0);
     pixman_image_set_transform(frame, &m);
+    // The pixels whose samples (a texel's reach around them) can meet a visible texel: along
+    // each screen axis, the texture coordinate is k * pixel + offset.
+    auto reach = [](double k, double offset, int lo, int hi, int pixels, int& from, int& to) {
+        double a = (lo - 1 - offset) / k, b = (hi + 1 - offset) / k;
+        from = std::clamp(static_cast<int>(std::floor(std::min(a, b))), 0, pixels);
+        to = std::clamp(static_cast<int>(std::ceil(std::max(a, b))), 0, pixels);
+    };
+    const int loX = q.transposed ? vis.y : vis.x, hiX = loX + (q.transposed ? vis.h : vis.w);
+    const int loY = q.transposed ? vis.x : vis.y, hiY = loY + (q.transposed ? vis.w : vis.h);
+    int i0, i1, j0, j1;
+    reach(sxx, q.flipX ? alongX : 0, loX, hiX, d.w, i0, i1);
+    reach(syy, q.flipY ? alongY : 0, loY, hiY, d.h, j0, j1);
     // Turned by a quarter or filtered, the picture is sampled once into scratch: pixman
     // blends far faster from there than from its sampler.
-    composite(op, frame, nullptr, 0, 0, d.x, d.y, d.w, d.h, c, q.transposed || !unscaled);
+    if (i0 < i1 && j0 < j1) {
+        composite(op, frame, nullptr, i0, j0, d.x + i0, d.y + j0, i1 - i0, j1 - j0, c,
+                  q.transposed || !unscaled);
+    }
     pixman_image_unref(frame);
 }
 
