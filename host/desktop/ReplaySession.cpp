@@ -17,7 +17,16 @@
 #include <iterator>
 #include <unistd.h>
 
+// GCC says so with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define BULWARK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BULWARK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if BULWARK_ADDRESS_SANITIZER
 #include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -141,7 +150,7 @@ void armFolderRemoval(const std::string& folder) {
         return;
     }
     static const bool atExitRegistered = [] {
-#if defined(__SANITIZE_ADDRESS__)
+#if BULWARK_ADDRESS_SANITIZER
         __sanitizer_set_death_callback(removeFolderNow);
         // GCC's undefined-behaviour runtime is a library of its own with its own callback.
         if (void* ubsan = ::dlopen("libubsan.so.1", RTLD_LAZY | RTLD_NOLOAD)) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,17 +421,17 @@ TEST(ReplaySessionTest, TheTemporaryFolderGoesWhenTheProcessEndsWithoutUnwinding
         const char* what;
         std::function<void()> wayOut;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"exit()", [] { std::exit(3); }},
         {"an exception nobody catches", [] { std::terminate(); }},
-#if defined(__SANITIZE_ADDRESS__)
-        {"a sanitizer's report",
-         [] {
-             volatile int top = INT_MAX;
-             top = top + 1; // stops the sanitized build
-         }},
-#endif
     };
+    // Where an overflow stops the process (the sanitized build), the runtime's report ends it.
+    if (dlsym(RTLD_DEFAULT, "__ubsan_handle_add_overflow_abort") != nullptr) {
+        cases.push_back({"a sanitizer's report", [] {
+                             volatile int top = INT_MAX;
+                             top = top + 1;
+                         }});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
