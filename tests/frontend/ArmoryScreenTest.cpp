@@ -1,5 +1,6 @@
 // The armory's guns: a fresh game, selecting, buying, upgrading, the super gun and leaving.
 
+#include "app/CFontNumber.h"
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/Singleton.h"
@@ -213,6 +214,26 @@ const eng::Sprite* frameSprite(EqutLayer* layer, const std::string& name) {
     return nullptr;
 }
 
+/// The number the digit node inside the layer's label `frame` shows, read off its visible digit
+/// sprites (-1 when there is none).
+int shownDigits(EqutLayer* layer, const std::string& frame) {
+    const eng::Sprite* label = frameSprite(layer, frame);
+    for (eng::Node* child : label != nullptr ? label->getChildren() : std::vector<eng::Node*>{}) {
+        if (auto* digits = dynamic_cast<CFontNumber*>(child)) {
+            int n = 0;
+            for (int k = CFontNumber::kDigitSprites - 1; k >= 0; --k) {
+                const eng::Sprite* d = digits->digitSprite(k);
+                if (d != nullptr && d->isVisible()) {
+                    n = n * 10 +
+                        static_cast<int>(d->getTextureRect().origin.x) / digits->digitWidth;
+                }
+            }
+            return n;
+        }
+    }
+    return -1;
+}
+
 TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice) {
     EqutLayer* layer = openPastIntroduction();
     for (int n = 2; n <= 8; ++n) {
@@ -245,7 +266,9 @@ TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice
             EXPECT_EQ(v.priceShown, level < 10);
             if (level < 10) {
                 EXPECT_EQ(v.price, kPrices[n - 1][level]);
+                EXPECT_EQ(shownDigits(layer, "jiage.png"), v.price) << "the digits on the screen";
             }
+            EXPECT_EQ(shownDigits(layer, "dengji.png"), level);
             const std::array<float, 3> expected = grownWidths(kBarRows[n - 1][level - 1]);
             const std::array<float, 3> shown = barWidths(layer);
             for (int bar = 0; bar < 3; ++bar) {
@@ -423,6 +446,8 @@ TEST_F(ArmoryTest, TenPiecesGiveTheSuperGunWithoutCoinsNineDoNot) {
             EXPECT_EQ(part->getPosition(), kPartPlace[kPart[k - 1] - 1]);
             EXPECT_EQ(icon->isVisible(), k <= pieces);
             EXPECT_EQ(part->isVisible(), k <= pieces);
+            // A collected part blinks, with one blink that is started once.
+            EXPECT_EQ(part->numberOfRunningActions(), k <= pieces ? 1u : 0u);
         }
     }
 }

@@ -298,7 +298,18 @@ TEST(LevelLayerTest, TheFifthScenesEighthShowsItsStarsOnceTheSecondModeIsOpen) {
     EXPECT_EQ(select.stars()[7], 3);
 }
 
+// Rebuilt buttons blink while the selected panel is below full size, and only then.
 TEST(LevelLayerTest, TheButtonsBlinkWhereTheyStand) {
+    {
+        LevelSelect select({{"game_level_count", 2}}); // its panel stands at full size
+        select.engine.tap(700, 20);
+        float smallest = 1;
+        for (int frame = 0; frame < 18; ++frame) {
+            smallest = std::min(smallest, select.screen->levelButton(0)->getParent()->getScale());
+            select.engine.step();
+        }
+        EXPECT_EQ(smallest, 1.0f) << "no blink at full size";
+    }
     LevelSelect select({{"g_GameSmlLevel1", 7}});
     select.engine.tap(700, 20); // a tap on nothing rebuilds the buttons, which blink
     float smallest = 1;
