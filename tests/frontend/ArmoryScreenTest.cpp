@@ -214,6 +214,21 @@ const eng::Sprite* frameSprite(EqutLayer* layer, const std::string& name) {
     return nullptr;
 }
 
+/// The carousel frame of gun n: the child of the layer that holds gun n's small icon.
+const eng::Node* carouselFrame(EqutLayer* layer, int n) {
+    const eng::SpriteFrame icon = eng::SpriteFrameCache::getInstance()->spriteFrameByName(
+        "qiang" + std::to_string(n) + ".png");
+    for (eng::Node* child : layer->getChildren()) {
+        for (eng::Node* inner : child->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(inner);
+            if (sprite != nullptr && sprite->isFrameDisplayed(icon)) {
+                return child;
+            }
+        }
+    }
+    return nullptr;
+}
+
 /// The number the digit node inside the layer's label `frame` shows, read off its visible digit
 /// sprites (-1 when there is none).
 int shownDigits(EqutLayer* layer, const std::string& frame) {
@@ -255,11 +270,14 @@ TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice
             selectGun(n);
             step(40); // the bars grow to their targets
             const EqutLayer::View v = layer->view();
-            for (int m = 1; m <= 8; ++m) { // only the selected gun's picture
+            for (int m = 1; m <= 8; ++m) { // only the selected gun's picture and frame blink
                 const eng::Sprite* picture =
                     frameSprite(layer, "qiang" + std::to_string(m) + ".png");
                 ASSERT_NE(picture, nullptr);
                 EXPECT_EQ(picture->isVisible(), m == n) << "picture " << m;
+                const eng::Node* frame = carouselFrame(layer, m);
+                ASSERT_NE(frame, nullptr);
+                EXPECT_EQ(frame->numberOfRunningActions(), m == n ? 1u : 0u) << "frame " << m;
             }
             EXPECT_EQ(v.level, level);
             EXPECT_EQ(v.upgradeShown, level < 10);

@@ -8,6 +8,7 @@
 #include "app/LevelOpenTable.h"
 #include "app/ScreenFactories.h"
 #include "engine/Director.h"
+#include "engine/LabelAtlas.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -54,12 +55,20 @@ public:
         engine.step(30); // the buttons are built and their blink is over
     }
 
-    /// Which level buttons can be chosen, as '1' (open) or '.' (grey), levels 1 … 8.
+    /// Which level buttons can be chosen, as '1' (open) or '.' (grey), levels 1 … 8; an open
+    /// button must show its number and a grey one must not ('?' otherwise).
     std::string openButtons() const {
         std::string open;
         for (int k = 0; k < 8; ++k) {
             eng::MenuItem* button = screen->levelButton(k);
-            open += button != nullptr && button->isEnabled() ? '1' : '.';
+            const bool enabled = button != nullptr && button->isEnabled();
+            bool numberShown = false;
+            for (eng::Node* child :
+                 button != nullptr ? button->getChildren() : std::vector<eng::Node*>{}) {
+                numberShown = numberShown || (dynamic_cast<eng::LabelAtlas*>(child) != nullptr &&
+                                              child->isVisible());
+            }
+            open += enabled != numberShown ? '?' : enabled ? '1' : '.';
         }
         return open;
     }
