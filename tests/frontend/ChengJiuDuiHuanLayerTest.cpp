@@ -314,9 +314,16 @@ TEST_F(ChengJiuTest, DraggingClampsTheListAndSwitchesTheArrows) {
     saveShot(h_, "achievements-dragged");
     EXPECT_TRUE(screen->upperArrow()->isVisible()) << "the arrows change only at the ends";
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         h_.drag({300, 60}, {300, 460}, 8);
     }
+    // Exactly at the top the list only moves; past it, it stops there and the arrows switch.
+    h_.touchDown({300, 60});
+    h_.touchMove({300, 60 + kListTop - 1600});
+    EXPECT_EQ(list->getPositionY(), kListTop);
+    EXPECT_TRUE(screen->upperArrow()->isVisible());
+    h_.touchMove({300, 60 + kListTop - 1600 + 1});
+    h_.touchUp({300, 60 + kListTop - 1600 + 1});
     EXPECT_EQ(list->getPositionY(), kListTop);
     EXPECT_FALSE(screen->upperArrow()->isVisible());
     EXPECT_TRUE(screen->lowerArrow()->isVisible());
