@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace eng {
 
@@ -106,6 +107,20 @@ std::vector<std::string> fallbackFontFiles() {
         }
     }
     return out;
+}
+
+std::vector<std::string> fontFilesFor(const std::string& name) {
+    std::vector<std::string> files;
+    const std::string primary = findFontFile(name);
+    if (!primary.empty()) {
+        files.push_back(primary);
+    }
+    for (std::string& f : fallbackFontFiles()) {
+        if (f != primary) {
+            files.push_back(std::move(f));
+        }
+    }
+    return files;
 }
 
 } // namespace eng

@@ -16,4 +16,8 @@ std::string findFontFile(const std::string& name);
 /// DejaVu, Droid Sans Fallback, Noto CJK; Roboto and Noto on a phone).
 std::vector<std::string> fallbackFontFiles();
 
+/// The font files a text in font `name` is drawn from, in the order they are tried: the file
+/// findFontFile names (when there is one), then the fallbacks other than it.
+std::vector<std::string> fontFilesFor(const std::string& name);
+
 } // namespace eng

@@ -9,10 +9,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/DeviceDate.h"
-#include "app/HostBridge.h"
 #include "engine/Scene.h"
 #include "spx/SPX_Manager.h"
 #include "tests/soak/Monkey.h"
+#include "tests/support/QuietHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,13 +23,7 @@
 
 namespace {
 
-struct QuietHost : HostBridge {
-    int isMusicOn() override { return 1; }
-    void showTipDialog(const char*, const char*) override {}
-    void setSMS(int) override {}
-    void QuitGame(int) override {}
-    void MoreGames() override {}
-};
+using bulwark::test::QuietHost;
 
 double mb(std::size_t bytes) {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);

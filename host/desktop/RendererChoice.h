@@ -21,8 +21,8 @@ enum class RendererKind {
 
 /// The device for a run: the one `--renderer` names, or for `auto` the software device
 /// headless, and in a window the GLES device when the machine has a real GPU, the software device
-/// when its only OpenGL is a software rasteriser (drawing through one costs about three
-/// times the software device's frame time and 2.5 times its CPU) or when it has none.
+/// when its only OpenGL is a software rasteriser (under Xvfb drawing through one takes about
+/// 2.5 times the software device's frame time and 9 times its CPU) or when it has none.
 /// `probe` is asked only when the answer depends on it. Answers nothing, with `error` set,
 /// for a renderer this build or this kind of run lacks.
 std::optional<RendererKind> chooseRenderer(const std::string& flag, bool headless,

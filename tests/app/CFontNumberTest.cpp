@@ -55,6 +55,9 @@ TEST(CFontNumberTest, DigitPositionsWithAGivenCellWidth) {
     auto* node = new CFontNumber();
     ASSERT_TRUE(node->init());
     ASSERT_EQ(node->InitAttribute("chengjiulingqu/number.png"), 1);
+    // Built once: a second call succeeds without a second set of digits.
+    EXPECT_EQ(node->InitAttribute("chengjiulingqu/number.png"), 1);
+    EXPECT_EQ(node->getChildrenCount(), static_cast<std::size_t>(CFontNumber::kDigitSprites));
     node->digitWidth = 10;
     node->digitHeight = 16;
 

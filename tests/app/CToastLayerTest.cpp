@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/Singleton.h"
 #include "app/UiTables.h"
+#include "engine/LabelBMFont.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Headless.h"
@@ -147,6 +148,16 @@ TEST_F(CToastLayerTest, SecondToastWhileOpenChangesNothing) {
     open(2, 0);
     CToastLayer* first = box();
     ASSERT_NE(first, nullptr);
+    // The question is lettered in the game's bitmap font (wrapped to the box).
+    std::string shown;
+    for (eng::Node* child : first->getChildren()) {
+        if (auto* label = dynamic_cast<eng::LabelBMFont*>(child)) {
+            for (char ch : label->getString()) {
+                shown += ch == '\n' ? ' ' : ch;
+            }
+        }
+    }
+    EXPECT_EQ(shown, kBuyPromptText[2]);
     creatToast(scene, kBuyPromptText[kShieldToast], kShieldToast);
     h.step();
     EXPECT_EQ(g_nTostID, 2);

@@ -159,6 +159,14 @@ TEST(DeviceDate, RealDatesHaveARealMonthAndADayOfIt) {
         EXPECT_EQ(isRealDate(c.date), c.real)
             << c.date.year << "-" << c.date.month << "-" << c.date.day;
     }
+    // Every month of a common year from its first day to its last, and not a day beyond.
+    constexpr int kLastDay[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(month);
+        EXPECT_TRUE(isRealDate({2026, month, 1}));
+        EXPECT_TRUE(isRealDate({2026, month, kLastDay[month - 1]}));
+        EXPECT_FALSE(isRealDate({2026, month, kLastDay[month - 1] + 1}));
+    }
 }
 
 TEST(DeviceDate, OverrideIsAnsweredUntilCleared) {

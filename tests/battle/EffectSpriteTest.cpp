@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -349,6 +350,18 @@ TEST_F(EffectSpriteTest, ParatroopersLandNearTheirBoxOnTheGround) {
             EXPECT_LE(p.x, 400 + 181 + 3);
         }
     }
+}
+
+TEST_F(EffectSpriteTest, DebrisFliesBothWays) {
+    openQuiet();
+    std::set<int> directions;
+    for (int i = 0; i < 40; ++i) {
+        EffectSprite* piece =
+            EffectSprite::creatEffectSprite(10, "npc_tong_%d.png", i % 5, {400, 300}, 1.0f, 100);
+        layer()->addChild(piece, 1000);
+        directions.insert(piece->direction);
+    }
+    EXPECT_EQ(directions, (std::set<int>{-1, 1}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -293,6 +294,36 @@ TEST_F(BattleTest, TheLastBossWalkingOutOfTheFieldRedrawsItsDirection) {
         boss->boss4AI();
         EXPECT_EQ(boss->turnCount <= 5, c.redraws) << "turn count " << boss->turnCount;
     }
+}
+
+TEST_F(BattleTest, TheBossBarShowsTheHealthLeftAndTheHelicopterFiresItsOwnMissiles) {
+    open(1, 1);
+    pauseGameLayer();
+    g_GameLevel = 1;
+    g_GameSmlLevel = 7;
+    Enemy* heli = Enemy::createEnemy(13, {400, 300}, 0.7f, 0);
+    layer()->addEnemy(heli);
+    heli->hp = heli->maxHp * 0.75f;
+    heli->state = 5;
+    heli->timer = 100;
+    heli->boss3AI();
+    EXPECT_FLOAT_EQ(heli->bossBarFill->getTextureRect().size.width, 221 * 0.75f);
+    std::set<int> kinds;
+    heli->sprite->SetAction(3);
+    for (int i = 0; i < 3000; ++i) {
+        heli->state = 5;
+        heli->timer = 100;
+        g_DaoDanCreat = 0;
+        heli->boss3AI();
+    }
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        if (e->kind >= 300) {
+            kinds.insert(e->kind);
+        }
+    }
+    EXPECT_EQ(kinds, std::set<int>{302});
+    g_GameLevel = 1;
+    g_GameSmlLevel = 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Soldiers' decisions by roll and level, and their walks.
 
 #include "battle/EffectSprite.h"
+#include "engine/AudioRecorder.h"
 #include "tests/battle/BattleFixture.h"
 
 #include <algorithm>
@@ -468,6 +469,69 @@ TEST_F(BattleTest, AWalkingSoldierTurnsOnlyWhenItLeavesTheField) {
         s->enemyAI();
         EXPECT_EQ(s->turnCount, c.turns);
         layer()->removeEnemy(s);
+    }
+}
+
+TEST_F(BattleTest, ASoldiersBarShowsItsHealthAndItsFallSoundsAreSix) {
+    open(1, 1);
+    pauseGameLayer();
+    Enemy* s = Enemy::createEnemy(2, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    s->hp = s->maxHp * 0.25f;
+    s->enemyAI();
+    EXPECT_FLOAT_EQ(s->barFill->getTextureRect().size.width, 70 * 0.25f);
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    ASSERT_NE(audio, nullptr);
+    audio->clearCalls();
+    for (int i = 0; i < 200; ++i) {
+        Enemy* dying = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(dying);
+        dying->hp = 0;
+        dying->enemyAI();
+    }
+    std::set<std::string> sounds;
+    for (const eng::AudioCall& call : audio->calls()) {
+        const std::size_t at = call.file.find("dead_");
+        if (call.op == eng::AudioCall::Op::PlayEffect && at != std::string::npos) {
+            sounds.insert(call.file.substr(at));
+        }
+    }
+    EXPECT_EQ(sounds, (std::set<std::string>{"dead_0.mp3", "dead_1.mp3", "dead_2.mp3", "dead_3.mp3",
+                                             "dead_4.mp3", "dead_5.mp3"}));
+}
+
+TEST_F(BattleTest, SoldiersAndBossesFireWithTheirOwnSounds) {
+    open(4, 0);
+    closeOverlays();
+    pauseGameLayer();
+    Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
+    layer()->addEnemy(s);
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    ASSERT_NE(audio, nullptr);
+    struct Case {
+        int attacker;
+        std::set<std::string> sounds;
+    };
+    const Case cases[] = {
+        {2, {"npcfire0", "npcfire1", "npcfire2", "npcfire3", "npcfire4", "npcfire5"}},
+        {13, {"npcfire6", "npcfire7", "npcfire8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacker);
+        audio->clearCalls();
+        for (int i = 0; i < 300; ++i) {
+            g_GameRoleHP = 1.0f;
+            g_GameDef = 0;
+            s->npcHitRole(c.attacker);
+        }
+        std::set<std::string> heard;
+        for (const eng::AudioCall& call : audio->calls()) {
+            const std::size_t at = call.file.find("npcfire");
+            if (call.op == eng::AudioCall::Op::PlayEffect && at != std::string::npos) {
+                heard.insert(call.file.substr(at, 8));
+            }
+        }
+        EXPECT_EQ(heard, c.sounds);
     }
 }
 

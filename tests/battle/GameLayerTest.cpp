@@ -356,8 +356,10 @@ TEST_F(BattleTest, ArmouredBossTakesDamageOnlyOnItsWeakSpot) {
         eng::Vec2 weak;
         ASSERT_TRUE(reachablePoint(boss, 0, weak));
         const float before = boss->hp;
+        const int sparks = effectsOf(layer()->effectBatch, 4);
         layer()->gunFire(weak);
         EXPECT_FLOAT_EQ(before - boss->hp, 12);
+        EXPECT_EQ(effectsOf(layer()->effectBatch, 4) - sparks, 1) << "a spark on the weak spot";
         layer()->removeEnemy(boss);
     }
 }
@@ -582,6 +584,14 @@ TEST_F(BattleTest, AReloadStartsOnlyWithRoomInTheMagazineAndAGunInHand) {
     ASSERT_TRUE(headless.runUntil([] { return blockData == 0; }, 60 * 3));
     EXPECT_EQ(layer()->loadedRounds[0], 10);
     EXPECT_EQ(g_GunZD[0], spare - 1);
+    // The reload sounds by fire mode: gun 0 is single shot (1), gun 4 automatic (0).
+    Game_Qiang_Type_Level[4] = {0, 1, 0};
+    layer()->currentGun = 4;
+    layer()->loadedRounds[4] = 0;
+    const int automatic = soundsPlayed("shangdan_0"), single = soundsPlayed("shangdan_1");
+    layer()->creatBlock();
+    EXPECT_EQ(soundsPlayed("shangdan_0") - automatic, 1);
+    EXPECT_EQ(soundsPlayed("shangdan_1") - single, 0);
 }
 
 TEST_F(BattleTest, TheReloadHintComesWhenAShotLeavesExactlyTwoRounds) {

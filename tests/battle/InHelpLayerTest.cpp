@@ -153,6 +153,8 @@ TEST_F(InHelpLayerTest, GrenadePageArmsOneAndTheNextPageThrowsIt) {
 }
 
 TEST_F(InHelpLayerTest, FifthLevelGiftLeadsToTheBuyPromptForGunFive) {
+    g_IsNoInFive = 0; // as on a new installation (an earlier test may have given the gift)
+    eng::UserDefault::getInstance()->setInteger("g_IsNoInFive", 0);
     const int32_t money = g_GameMoney;
     Game_Qiang_Type_Level[5].locked = 1;
     open(1, 4);
@@ -224,6 +226,24 @@ TEST_F(InHelpLayerTest, TheGuideNeverCoversTheSpotToTap) {
         EXPECT_EQ(guide->isFlipX(), guide->getAnchorPoint().x == 0.0f); // mirrored on the left
         shown->removeFromParent();
         resumeGameLayer();
+    }
+}
+
+TEST_F(InHelpLayerTest, EachPageHasItsSpotAndTheShotPagesShootThere) {
+    const eng::Vec2 spots[12] = {{400, 250}, {750, 135}, {750, 45}, {400, 210},
+                                 {75, 50},   {640, 450}, {600, 45}, {750, 240},
+                                 {75, 110},  {100, 380}, {75, 110}, {210, 245}};
+    for (int page = 0; page < 12; ++page) {
+        EXPECT_EQ(InHelpLayer::spotOf(page), spots[page]) << "page " << page;
+    }
+    open(0, 0);
+    for (int page : {0, 3}) {
+        SCOPED_TRACE(page);
+        layer()->firing = 0;
+        layer()->charge = 11;
+        g_nHelpID = page;
+        layer()->InEndHelp();
+        EXPECT_EQ(layer()->aimPoint, spots[page]) << "the shot for the player lands on the spot";
     }
 }
 

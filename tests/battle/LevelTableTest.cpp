@@ -5,6 +5,7 @@
 #include "tests/battle/BattleFixture.h"
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -121,6 +122,23 @@ TEST_F(BattleTest, ASoldierIsOnTheFieldStrictlyBetweenItsEdges) {
         layer()->addEnemy(s);
         EXPECT_EQ(s->state, c.state) << "x " << c.x;
     }
+}
+
+TEST_F(BattleTest, EveryObjectStartsWithTwentyToFiftyFramesAndASpeedOfOneOrTwo) {
+    g_GameScore = 99; // the last battle's
+    open(1, 1);
+    EXPECT_EQ(g_GameScore, 0) << "a battle starts with no score";
+    pauseGameLayer();
+    std::set<int> timers, speeds;
+    for (int i = 0; i < 400; ++i) {
+        Enemy* s = Enemy::createEnemy(1 + i % 4, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        timers.insert(s->timer);
+        speeds.insert(s->speed);
+    }
+    EXPECT_EQ(*timers.begin(), 20);
+    EXPECT_EQ(*timers.rbegin(), 50);
+    EXPECT_EQ(speeds, (std::set<int>{1, 2}));
 }
 
 } // namespace

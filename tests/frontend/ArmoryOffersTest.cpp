@@ -328,6 +328,18 @@ TEST_F(ArmoryTest, TheShieldAndBodyArmourButtonsStandOnTheScreenBelowTheSuperGun
     }
 }
 
+// The chosen item's button grows to 1.2; choosing another puts it back.
+TEST_F(ArmoryTest, OnlyTheChosenItemButtonStandsOut) {
+    EqutLayer* layer = openPastIntroduction();
+    const float shieldWidth = layer->itemButtonBox(3).size.width;
+    const float armourWidth = layer->itemButtonBox(4).size.width;
+    chooseItem(3);
+    EXPECT_NEAR(layer->itemButtonBox(3).size.width, shieldWidth * 1.2f, 0.01f);
+    chooseItem(4);
+    EXPECT_NEAR(layer->itemButtonBox(3).size.width, shieldWidth, 0.01f);
+    EXPECT_NEAR(layer->itemButtonBox(4).size.width, armourWidth * 1.2f, 0.01f);
+}
+
 TEST_F(ArmoryTest, ATapOnTheCarouselLeavesTheItemTab) {
     EqutLayer* layer = openPastIntroduction();
     chooseItem(4);

@@ -1,5 +1,6 @@
 // The armory's guns: a fresh game, selecting, buying, upgrading, the super gun and leaving.
 
+#include "app/CFontNumber.h"
 #include "app/GameData.h"
 #include "app/Global.h"
 #include "app/Singleton.h"
@@ -213,6 +214,41 @@ const eng::Sprite* frameSprite(EqutLayer* layer, const std::string& name) {
     return nullptr;
 }
 
+/// The carousel frame of gun n: the child of the layer that holds gun n's small icon.
+const eng::Node* carouselFrame(EqutLayer* layer, int n) {
+    const eng::SpriteFrame icon = eng::SpriteFrameCache::getInstance()->spriteFrameByName(
+        "qiang" + std::to_string(n) + ".png");
+    for (eng::Node* child : layer->getChildren()) {
+        for (eng::Node* inner : child->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(inner);
+            if (sprite != nullptr && sprite->isFrameDisplayed(icon)) {
+                return child;
+            }
+        }
+    }
+    return nullptr;
+}
+
+/// The number the digit node inside the layer's label `frame` shows, read off its visible digit
+/// sprites (-1 when there is none).
+int shownDigits(EqutLayer* layer, const std::string& frame) {
+    const eng::Sprite* label = frameSprite(layer, frame);
+    for (eng::Node* child : label != nullptr ? label->getChildren() : std::vector<eng::Node*>{}) {
+        if (auto* digits = dynamic_cast<CFontNumber*>(child)) {
+            int n = 0;
+            for (int k = CFontNumber::kDigitSprites - 1; k >= 0; --k) {
+                const eng::Sprite* d = digits->digitSprite(k);
+                if (d != nullptr && d->isVisible()) {
+                    n = n * 10 +
+                        static_cast<int>(d->getTextureRect().origin.x) / digits->digitWidth;
+                }
+            }
+            return n;
+        }
+    }
+    return -1;
+}
+
 TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice) {
     EqutLayer* layer = openPastIntroduction();
     for (int n = 2; n <= 8; ++n) {
@@ -234,18 +270,23 @@ TEST_F(ArmoryTest, EveryLevelShowsItsUpgradeCostAndBarsAndEveryLockedGunItsPrice
             selectGun(n);
             step(40); // the bars grow to their targets
             const EqutLayer::View v = layer->view();
-            for (int m = 1; m <= 8; ++m) { // only the selected gun's picture
+            for (int m = 1; m <= 8; ++m) { // only the selected gun's picture and frame blink
                 const eng::Sprite* picture =
                     frameSprite(layer, "qiang" + std::to_string(m) + ".png");
                 ASSERT_NE(picture, nullptr);
                 EXPECT_EQ(picture->isVisible(), m == n) << "picture " << m;
+                const eng::Node* frame = carouselFrame(layer, m);
+                ASSERT_NE(frame, nullptr);
+                EXPECT_EQ(frame->numberOfRunningActions(), m == n ? 1u : 0u) << "frame " << m;
             }
             EXPECT_EQ(v.level, level);
             EXPECT_EQ(v.upgradeShown, level < 10);
             EXPECT_EQ(v.priceShown, level < 10);
             if (level < 10) {
                 EXPECT_EQ(v.price, kPrices[n - 1][level]);
+                EXPECT_EQ(shownDigits(layer, "jiage.png"), v.price) << "the digits on the screen";
             }
+            EXPECT_EQ(shownDigits(layer, "dengji.png"), level);
             const std::array<float, 3> expected = grownWidths(kBarRows[n - 1][level - 1]);
             const std::array<float, 3> shown = barWidths(layer);
             for (int bar = 0; bar < 3; ++bar) {
@@ -423,6 +464,8 @@ TEST_F(ArmoryTest, TenPiecesGiveTheSuperGunWithoutCoinsNineDoNot) {
             EXPECT_EQ(part->getPosition(), kPartPlace[kPart[k - 1] - 1]);
             EXPECT_EQ(icon->isVisible(), k <= pieces);
             EXPECT_EQ(part->isVisible(), k <= pieces);
+            // A collected part blinks, with one blink that is started once.
+            EXPECT_EQ(part->numberOfRunningActions(), k <= pieces ? 1u : 0u);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/LabelAtlas.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "frontend/MenuLayer.h"
 #include "tests/frontend/MenuTestSupport.h"
 
@@ -65,6 +66,19 @@ TEST_F(ChengJiuTest, NewGameHasNothingToClaim) {
     EXPECT_TRUE(pulsing(screen).empty());
     EXPECT_TRUE(screen->upperArrow()->isVisible());
     EXPECT_FALSE(screen->lowerArrow()->isVisible());
+
+    // One strip under each of the 23 rows, no more.
+    const eng::SpriteFrame strip =
+        eng::SpriteFrameCache::getInstance()->spriteFrameByName("chengjiutiao.png");
+    std::function<int(eng::Node*)> strips = [&](eng::Node* node) {
+        int n = 0;
+        for (eng::Node* child : node->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            n += (sprite != nullptr && sprite->isFrameDisplayed(strip) ? 1 : 0) + strips(child);
+        }
+        return n;
+    };
+    EXPECT_EQ(strips(screen->list()), Screen::kCount);
 }
 
 struct ConditionCase {
@@ -257,6 +271,18 @@ TEST_F(ChengJiuTest, ClaimPopUpShowsTheRewardThenGoes) {
     ASSERT_NE(screen, nullptr);
     h_.tap(claimButtonAt(4));
     EXPECT_EQ(g_GameMoney, 1000 + jinbi_num_font[3]);
+    // The pop-up grows in from nothing.
+    const auto popUpScale = [screen] {
+        float scale = -1;
+        for (eng::Node* child : screen->getChildren()) {
+            if (dynamic_cast<eng::Sprite*>(child) != nullptr && !child->getChildren().empty()) {
+                scale = child->getScale();
+            }
+        }
+        return scale;
+    };
+    EXPECT_GE(popUpScale(), 0.0f);
+    EXPECT_LT(popUpScale(), 0.2f);
     EXPECT_EQ(effectPlays("sound/get_sm.ogg"), 1);
     h_.step(40);
     saveShot(h_, "achievements-claim");
@@ -288,9 +314,16 @@ TEST_F(ChengJiuTest, DraggingClampsTheListAndSwitchesTheArrows) {
     saveShot(h_, "achievements-dragged");
     EXPECT_TRUE(screen->upperArrow()->isVisible()) << "the arrows change only at the ends";
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         h_.drag({300, 60}, {300, 460}, 8);
     }
+    // Exactly at the top the list only moves; past it, it stops there and the arrows switch.
+    h_.touchDown({300, 60});
+    h_.touchMove({300, 60 + kListTop - 1600});
+    EXPECT_EQ(list->getPositionY(), kListTop);
+    EXPECT_TRUE(screen->upperArrow()->isVisible());
+    h_.touchMove({300, 60 + kListTop - 1600 + 1});
+    h_.touchUp({300, 60 + kListTop - 1600 + 1});
     EXPECT_EQ(list->getPositionY(), kListTop);
     EXPECT_FALSE(screen->upperArrow()->isVisible());
     EXPECT_TRUE(screen->lowerArrow()->isVisible());

@@ -7,6 +7,8 @@
 #include "engine/AudioRecorder.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "frontend/CGLayer.h"
 #include "frontend/KaiChangDongHuaLayer.h"
@@ -84,6 +86,39 @@ TEST_F(IntroTest, ScriptRunsOnItsTimingsIntoTheTitleAndIsRemembered) {
     headless_.step(10);
     EXPECT_NE(shown<CGLayer>(), nullptr);
     EXPECT_EQ(Singleton<Global>::instance()->cgLayer, shown<CGLayer>());
+}
+
+// Before the script moves anything: the enemy mecha transparent, the mecha at scale 0, the
+// hero and the heroine mirrored and hidden off the screen.
+TEST_F(IntroTest, PicturesStartInPlaceAndUnseen) {
+    headless_.run(KaiChangDongHuaLayer::scene());
+    auto* intro = shown<KaiChangDongHuaLayer>();
+    ASSERT_NE(intro, nullptr);
+    const auto picture = [intro](const char* frame) -> eng::Sprite* {
+        const eng::SpriteFrame f = eng::SpriteFrameCache::getInstance()->spriteFrameByName(frame);
+        for (eng::Node* child : intro->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            if (sprite != nullptr && sprite->isFrameDisplayed(f)) {
+                return sprite;
+            }
+        }
+        return nullptr;
+    };
+    eng::Sprite* enemy = picture("jijiaboss.png");
+    eng::Sprite* mecha = picture("jijia.png");
+    eng::Sprite* hero = picture("nanzhu.png");
+    eng::Sprite* heroine = picture("anjier.png");
+    ASSERT_TRUE(enemy && mecha && hero && heroine);
+    EXPECT_EQ(enemy->getPosition(), eng::Vec2(400, 400));
+    EXPECT_EQ(enemy->getOpacity(), 0);
+    EXPECT_EQ(mecha->getPosition(), eng::Vec2(400, 210));
+    EXPECT_EQ(mecha->getScale(), 0);
+    EXPECT_EQ(hero->getPosition(), eng::Vec2(-158, 240));
+    EXPECT_EQ(heroine->getPosition(), eng::Vec2(1037, 240));
+    for (eng::Sprite* speaker : {hero, heroine}) {
+        EXPECT_TRUE(speaker->isFlipX());
+        EXPECT_FALSE(speaker->isVisible());
+    }
 }
 
 TEST_F(IntroTest, BackGoesToTheTitleAtOnceAndKeepsTheIntroForNextTime) {

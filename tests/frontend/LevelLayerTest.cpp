@@ -8,6 +8,7 @@
 #include "app/LevelOpenTable.h"
 #include "app/ScreenFactories.h"
 #include "engine/Director.h"
+#include "engine/LabelAtlas.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -54,12 +55,20 @@ public:
         engine.step(30); // the buttons are built and their blink is over
     }
 
-    /// Which level buttons can be chosen, as '1' (open) or '.' (grey), levels 1 … 8.
+    /// Which level buttons can be chosen, as '1' (open) or '.' (grey), levels 1 … 8; an open
+    /// button must show its number and a grey one must not ('?' otherwise).
     std::string openButtons() const {
         std::string open;
         for (int k = 0; k < 8; ++k) {
             eng::MenuItem* button = screen->levelButton(k);
-            open += button != nullptr && button->isEnabled() ? '1' : '.';
+            const bool enabled = button != nullptr && button->isEnabled();
+            bool numberShown = false;
+            for (eng::Node* child :
+                 button != nullptr ? button->getChildren() : std::vector<eng::Node*>{}) {
+                numberShown = numberShown || (dynamic_cast<eng::LabelAtlas*>(child) != nullptr &&
+                                              child->isVisible());
+            }
+            open += enabled != numberShown ? '?' : enabled ? '1' : '.';
         }
         return open;
     }
@@ -298,7 +307,18 @@ TEST(LevelLayerTest, TheFifthScenesEighthShowsItsStarsOnceTheSecondModeIsOpen) {
     EXPECT_EQ(select.stars()[7], 3);
 }
 
+// Rebuilt buttons blink while the selected panel is below full size, and only then.
 TEST(LevelLayerTest, TheButtonsBlinkWhereTheyStand) {
+    {
+        LevelSelect select({{"game_level_count", 2}}); // its panel stands at full size
+        select.engine.tap(700, 20);
+        float smallest = 1;
+        for (int frame = 0; frame < 18; ++frame) {
+            smallest = std::min(smallest, select.screen->levelButton(0)->getParent()->getScale());
+            select.engine.step();
+        }
+        EXPECT_EQ(smallest, 1.0f) << "no blink at full size";
+    }
     LevelSelect select({{"g_GameSmlLevel1", 7}});
     select.engine.tap(700, 20); // a tap on nothing rebuilds the buttons, which blink
     float smallest = 1;

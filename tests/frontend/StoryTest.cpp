@@ -292,6 +292,11 @@ TEST_F(StoryTest, EveryEpisodeStagesItsSpeakersAndEndsAsListed) {
         JuQingLayer* story = JuQingLayer::create();
         ASSERT_NE(story, nullptr);
         battle->addChild(story);
+        for (const auto p : {JuQingLayer::Hero, JuQingLayer::Girl, JuQingLayer::BlackDragon,
+                             JuQingLayer::Angel, JuQingLayer::Thug}) {
+            const bool turned = mirrored && (p == JuQingLayer::Hero || p == JuQingLayer::Girl);
+            EXPECT_EQ(story->portrait(p)->isFlipX(), turned) << "portrait " << p;
+        }
         const std::string speakers = e.speakers;
         for (std::size_t i = 0; i < speakers.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "line " << e.first + static_cast<int>(i));

@@ -7,7 +7,6 @@
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
 #include "app/Global.h"
-#include "app/HostBridge.h"
 #include "app/ScreenFactories.h"
 #include "app/Singleton.h"
 #include "battle/GameLayer.h"
@@ -16,19 +15,11 @@
 #include "engine/UserDefault.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/Headless.h"
+#include "tests/support/QuietHost.h"
 
 #include <memory>
 
 namespace bulwark::test {
-
-/// A host that answers like a phone with the music on and does nothing else.
-struct QuietHost : HostBridge {
-    int isMusicOn() override { return 1; }
-    void showTipDialog(const char*, const char*) override {}
-    void setSMS(int) override {}
-    void QuitGame(int) override {}
-    void MoreGames() override {}
-};
 
 /// The long-lived globals at their values of a new installation.
 inline void resetGame() {

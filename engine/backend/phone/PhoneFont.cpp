@@ -118,16 +118,7 @@ FT_Face PhoneFont::face(const std::string& path, int size) {
 bool PhoneFont::renderText(const TextRequest& request, TextBitmap& out) {
     out = TextBitmap{};
     const int size = std::clamp(request.size, 1, 512);
-    std::vector<std::string> files;
-    const std::string primary = resolveFontFile(request.font);
-    if (!primary.empty()) {
-        files.push_back(primary);
-    }
-    for (const std::string& f : fallbackFontFiles()) {
-        if (f != primary) {
-            files.push_back(f);
-        }
-    }
+    const std::vector<std::string> files = fontFilesFor(request.font);
     std::vector<FT_Face> faces;
     for (const std::string& f : files) {
         faces.push_back(face(f, size));

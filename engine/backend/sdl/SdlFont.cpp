@@ -123,16 +123,7 @@ bool renderText(const TextRequest& request, TextBitmap& out) {
         return false;
     }
     int size = std::clamp(request.size, 1, 512);
-    std::vector<std::string> files;
-    std::string primary = resolveFontFile(request.font);
-    if (!primary.empty()) {
-        files.push_back(primary);
-    }
-    for (const std::string& f : fallbackFontFiles()) {
-        if (f != primary) {
-            files.push_back(f);
-        }
-    }
+    const std::vector<std::string> files = fontFilesFor(request.font);
     std::vector<TTF_Font*> fonts;
     for (const std::string& f : files) {
         fonts.push_back(openFont(f, size));
