@@ -5,6 +5,7 @@
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/soft/BilinearScaler.h"
+#include "engine/backend/soft/NearestSpan.h"
 #include "engine/backend/soft/QuadShape.h"
 #include "engine/backend/soft/TriangleSpans.h"
 
@@ -652,21 +653,9 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         int32_t u = toFixed(m[0] * cx + m[1] * cy + m[2]);
         int32_t w = toFixed(m[3] * cx + m[4] * cy + m[5]);
         uint32_t* out = &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
-        // Copies the loop keeps in registers (as far as the compiler knows, stores through
-        // `out` could change the captured originals).
-        const int32_t stepU = du, stepV = dv;
-        const int maxU = lastU, maxV = lastV, stride = pitch;
-        const uint32_t* from = texels;
+        sampleNearestSpan(texels, pitch, lastU, lastV, u, w, du, dv, x1 - x0, out);
         if (tinted) {
-            for (int n = x1 - x0; n > 0; --n, u += stepU, w += stepV) {
-                int tu = std::clamp(u >> 16, 0, maxU), tv = std::clamp(w >> 16, 0, maxV);
-                *out++ = tint(from[tv * stride + tu]);
-            }
-            return;
-        }
-        for (int n = x1 - x0; n > 0; --n, u += stepU, w += stepV) {
-            int tu = std::clamp(u >> 16, 0, maxU), tv = std::clamp(w >> 16, 0, maxV);
-            *out++ = from[tv * stride + tu];
+            std::transform(out, out + (x1 - x0), out, tint);
         }
     });
     pixman_image_t* image =
