@@ -326,4 +326,20 @@ TEST_F(BattleTest, TheBossBarShowsTheHealthLeftAndTheHelicopterFiresItsOwnMissil
     g_GameSmlLevel = 1;
 }
 
+TEST_F(BattleTest, TheFirstSceneBossFiresStandingWhileTheThirdScenesWalks) {
+    open(1, 1);
+    pauseGameLayer();
+    for (int kind : {12, 15}) {
+        SCOPED_TRACE(kind);
+        Enemy* boss = Enemy::createEnemy(kind, {400, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        boss->state = 5;
+        boss->timer = 100;
+        boss->turnCount = 0;
+        boss->boss1AI();
+        EXPECT_FLOAT_EQ(boss->getSpritePosition().x, kind == 12 ? 400 : 402);
+        layer()->removeEnemy(boss);
+    }
+}
+
 } // namespace
