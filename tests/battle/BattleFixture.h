@@ -44,6 +44,9 @@ protected:
         // left (some at the largest value) are not carried into this one.
         g_GameMoney = 0;
         g_CJ_KillNpc = g_CJ_KillBoss = g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 0;
+        for (GunRecord& gun : Game_Qiang_Type_Level) {
+            gun = GunRecord{1, 0, 0}; // GameOpenInit gives gun 0 its start record
+        }
         GameOpenInit();
         g_nHelpID = 100; // no tutorial unless a level starts one
         CanvasIndex = 0;

@@ -153,6 +153,8 @@ TEST_F(InHelpLayerTest, GrenadePageArmsOneAndTheNextPageThrowsIt) {
 }
 
 TEST_F(InHelpLayerTest, FifthLevelGiftLeadsToTheBuyPromptForGunFive) {
+    g_IsNoInFive = 0; // as on a new installation (an earlier test may have given the gift)
+    eng::UserDefault::getInstance()->setInteger("g_IsNoInFive", 0);
     const int32_t money = g_GameMoney;
     Game_Qiang_Type_Level[5].locked = 1;
     open(1, 4);
