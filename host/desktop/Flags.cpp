@@ -46,7 +46,7 @@ std::string desktopUsage(const char* program) {
            "                     OpenGL runs on the CPU the software device, on a real GPU\n"
            "                     gles), software, gles, or sdl (SDL's own renderer)\n"
            "  --demo             show the engine demo scene\n"
-           "  --help             show this text\n";
+           "  --help, -h         show this text\n";
 }
 
 std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* argv,

@@ -326,4 +326,49 @@ TEST_F(BattleTest, TheBossBarShowsTheHealthLeftAndTheHelicopterFiresItsOwnMissil
     g_GameSmlLevel = 1;
 }
 
+TEST_F(BattleTest, TheFirstSceneBossFiresStandingWhileTheThirdScenesWalks) {
+    open(1, 1);
+    pauseGameLayer();
+    for (int kind : {12, 15}) {
+        SCOPED_TRACE(kind);
+        Enemy* boss = Enemy::createEnemy(kind, {400, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        boss->state = 5;
+        boss->timer = 100;
+        boss->turnCount = 0;
+        boss->boss1AI();
+        EXPECT_FLOAT_EQ(boss->getSpritePosition().x, kind == 12 ? 400 : 402);
+        layer()->removeEnemy(boss);
+    }
+}
+
+TEST_F(BattleTest, AnIdleBossDecidesOnlyOnceItsTimerHasRunOut) {
+    open(1, 1);
+    pauseGameLayer();
+    for (int kind : {12, 13, 14}) {
+        SCOPED_TRACE(kind);
+        Enemy* boss = Enemy::createEnemy(kind, {400, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        const int idle = kind == 13 ? 4 : 0;
+        boss->state = idle;
+        boss->timer = 2;
+        boss->roll = -1;
+        auto think = [boss, kind] {
+            if (kind == 12) {
+                boss->boss1AI();
+            } else if (kind == 13) {
+                boss->boss3AI();
+            } else {
+                boss->boss4AI();
+            }
+        };
+        think(); // the timer comes to 1
+        EXPECT_EQ(boss->roll, -1) << "no decision yet";
+        EXPECT_EQ(boss->state, idle);
+        think(); // and to 0
+        EXPECT_GE(boss->roll, 0) << "decided";
+        layer()->removeEnemy(boss);
+    }
+}
+
 } // namespace

@@ -47,10 +47,22 @@ TEST_F(BattleTest, OnlyCoverNamedBaozhaTakesDamage) {
     EXPECT_EQ(barrel->hp, 1);
     eng::Vec2 p;
     ASSERT_TRUE(reachablePoint(sandbags, 1, p) || reachablePoint(sandbags, 0, p));
+    auto effectsOfKind = [this](int kind) {
+        int n = 0;
+        for (eng::Node* child : layer()->effectBatch->getChildren()) {
+            auto* e = dynamic_cast<EffectSprite*>(child);
+            n += e != nullptr && e->kind == kind ? 1 : 0;
+        }
+        return n;
+    };
+    const int dust = effectsOfKind(0), sparks = effectsOfKind(3), misses = effectsOfKind(1);
     for (int i = 0; i < 20; ++i) {
         layer()->gunFire(p);
         EXPECT_TRUE(layer()->hitSomething) << "the sandbags stop the shot";
     }
+    EXPECT_EQ(effectsOfKind(0) - dust, 20) << "a dust puff a shot";
+    EXPECT_EQ(effectsOfKind(3) - sparks, 20) << "and a small hit";
+    EXPECT_EQ(effectsOfKind(1) - misses, 0) << "no miss mark";
     EXPECT_EQ(sandbags->hp, 10);
     Enemy* blast = Enemy::createEnemy(300, {200, 150}, 1.0f, 0);
     layer()->addUnlisted(blast, 1000);

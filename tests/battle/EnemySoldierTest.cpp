@@ -398,6 +398,9 @@ TEST_F(BattleTest, ARedBeretThrowsABombAtAboutOneAttackInEleven) {
         }
         // A hit costs 0.005; a bomb landing 1.5 s after its throw costs 0.3 (60 hits' worth).
         hits += static_cast<int>(std::lround((1.0f - g_GameRoleHP) / 0.005f)) % 60;
+        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+            ASSERT_NE(e->kind, 304) << "a bomb cannot be shot down: it is not listed";
+        }
     }
     // Of 11 attacks one is a bomb; of the other 10, 7 in 11 hit: bombs / hits = 11 / 70.
     // Two bombs in 11 would give 22 / 63.

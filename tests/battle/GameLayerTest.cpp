@@ -704,6 +704,15 @@ TEST_F(BattleTest, EveryBattleStartsWithFiveGrenadesTwoAirSupportsAndItsTutorial
         EXPECT_EQ(g_GameLeiPack, 5);
         EXPECT_EQ(g_GameKxPack, 2);
         EXPECT_FLOAT_EQ(g_GameRoleHP, 1.0f);
+        EXPECT_EQ(layer()->weapon->getZOrder(), 1100) << "the gun in front of everything";
+        EXPECT_FLOAT_EQ(layer()->crosshair->getScale(), 0.5f);
+        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+            EXPECT_EQ(e->getZOrder(), static_cast<int>(480 - e->getSpritePosition().y))
+                << "lower objects drawn in front";
+            if (e->kind >= 1 && e->kind <= 4) {
+                EXPECT_FLOAT_EQ(e->sprite->getScale(), 0.8f) << "a soldier's size";
+            }
+        }
         constexpr int kMagazines[9] = {10, 15, 20, 20, 30, 30, 30, 30, 30};
         for (int g = 0; g < 9; ++g) {
             EXPECT_EQ(layer()->loadedRounds[g],
@@ -974,6 +983,15 @@ TEST_F(BattleTest, AShotgunShotIsTwentyPellets) {
     resumeGameLayer();
     headless.step();
     EXPECT_EQ(effectsOf(layer()->effectBatch, 1) - misses, 20);
+    std::set<float> xs;
+    for (eng::Node* child : layer()->effectBatch->getChildren()) {
+        auto* e = dynamic_cast<EffectSprite*>(child);
+        if (e != nullptr && e->kind == 1) {
+            EXPECT_LE(std::abs(e->getPositionX() - 400), 61);
+            xs.insert(e->getPositionX());
+        }
+    }
+    EXPECT_GT(xs.size(), 10u) << "the pellets spread";
     EXPECT_EQ(layer()->loadedRounds[3], layer()->getDanJiaSum(3) - 1) << "one round for all";
 }
 
@@ -1008,6 +1026,7 @@ TEST_F(BattleTest, PeriodicSoldiersComeInJustOutsideEitherEdgeAtTheirHeight) {
     open(1, 1);
     pauseGameLayer();
     int left = 0, right = 0;
+    float lowest = 1000;
     for (int i = 0; i < 200; ++i) {
         GameSumNpc = 5;
         const std::size_t before = layer()->getArrayForEnemy().size();
@@ -1035,11 +1054,14 @@ TEST_F(BattleTest, PeriodicSoldiersComeInJustOutsideEitherEdgeAtTheirHeight) {
         }
         EXPECT_GE(p.y, 100);
         EXPECT_LT(p.y, 221);
+        EXPECT_FLOAT_EQ(s->sprite->getScale(), 0.8f);
+        lowest = std::min(lowest, p.y);
         s->sprite->setPosition(-3000, -3000); // out of the next round's way
         s->state = 9;
     }
     EXPECT_GT(left, 50);
     EXPECT_GT(right, 50);
+    EXPECT_LT(lowest, 110) << "from 100 up";
 }
 
 TEST_F(BattleTest, TheOpeningCoverComesFromItsScenesFourChoicesInFourColumns) {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/soft/BilinearScaler.h"
 #include "engine/backend/soft/QuadShape.h"
 #include "engine/backend/soft/TriangleSpans.h"
 
@@ -350,16 +351,49 @@ void SoftRenderDevice::composite(int op, pixman_image_t* src, pixman_image_t* ma
     pixman_image_t* first = solid ? solid : multiply ? mask : nullptr;
     pixman_image_composite32(PIXMAN_OP_SRC, src, first, staging, sx, sy, first == mask ? mx : 0,
                              first == mask ? my : 0, 0, 0, w, h);
-    if (multiply) {
-        multiplyOnto(x0, y0, w, h);
-    } else {
-        pixman_image_composite32(pop, staging, solid ? mask : nullptr, target_, 0, 0, mx, my, x0,
-                                 y0, w, h);
-    }
+    blendStaged(pop, staging, multiply || !solid ? nullptr : mask, mx, my, x0, y0, w, h);
     pixman_image_unref(staging);
     if (solid) {
         pixman_image_unref(solid);
     }
+}
+
+// The second pass of a staged draw: the w x h picture in scratch (`staging` over it) onto the
+// target at x0, y0, through `mask` (its corner at mx, my).
+void SoftRenderDevice::blendStaged(int op, pixman_image_t* staging, pixman_image_t* mask, int mx,
+                                   int my, int x0, int y0, int w, int h) {
+    if (op == PIXMAN_OP_MULTIPLY) {
+        multiplyOnto(x0, y0, w, h);
+        return;
+    }
+    pixman_image_composite32(static_cast<pixman_op_t>(op), staging, mask, target_, 0, 0, mx, my, x0,
+                             y0, w, h);
+}
+
+// An upright scaled copy, filtered: pixels x0, y0, w x h of the target sampled from the frame
+// `s` of t along axes ax, ay by our own scaler, tinted; blended by it straight onto the target
+// over or added, through scratch otherwise.
+void SoftRenderDevice::drawScaledLinear(SoftTexture& t, const IntRect& s, const ScaleAxis& ax,
+                                        const ScaleAxis& ay, int x0, int y0, int w, int h,
+                                        Color4B tint, int op) {
+    auto channel = [&](uint8_t v) { return static_cast<uint32_t>((v * tint.a + 127) / 255); };
+    const uint32_t tints = channel(tint.b) | channel(tint.g) << 8 | channel(tint.r) << 16 |
+                           static_cast<uint32_t>(tint.a) << 24;
+    const uint32_t* texels = t.words() + static_cast<size_t>(s.y) * t.w + s.x;
+    if (op == PIXMAN_OP_OVER || op == PIXMAN_OP_ADD) {
+        scaler_.scale(texels, static_cast<size_t>(t.w), ax, ay, w, h, tints,
+                      &frame_[static_cast<size_t>(y0) * width_ + x0], static_cast<size_t>(width_),
+                      op == PIXMAN_OP_ADD ? BilinearScaler::Blend::Add
+                                          : BilinearScaler::Blend::Over);
+        return;
+    }
+    scratch_.resize(static_cast<size_t>(w) * h);
+    scaler_.scale(texels, static_cast<size_t>(t.w), ax, ay, w, h, tints, scratch_.data(),
+                  static_cast<size_t>(w), BilinearScaler::Blend::Replace);
+    pixman_image_t* staging =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
+    blendStaged(op, staging, nullptr, 0, 0, x0, y0, w, h);
+    pixman_image_unref(staging);
 }
 
 // The multiply blend of a premultiplied source over an opaque target: each channel of the
@@ -476,21 +510,12 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
         pixman_image_unref(mirrored);
         return;
     }
-    // The frame alone, as an image of its own over the same pixels: filtering clamps at its
-    // edges instead of reaching into the neighbours of an atlas.
-    pixman_image_t* frame =
-        pixman_image_create_bits(t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.w, s.h,
-                                 t.words() + static_cast<size_t>(s.y) * t.w + s.x, t.w * 4);
-    pixman_image_set_repeat(frame, PIXMAN_REPEAT_PAD);
-    pixman_image_set_filter(
-        frame, t.linear && !unscaled ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     // From a pixel of the rectangle (its corner at 0, 0) to a texel of the frame.
     double kx = static_cast<double>(alongX) / d.w, ky = static_cast<double>(alongY) / d.h;
     double sxx = q.flipX ? -kx : kx, syy = q.flipY ? -ky : ky;
     pixman_transform_t m = q.transposed
                                ? affine(0, syy, q.flipY ? s.w : 0, sxx, 0, q.flipX ? s.h : 0)
                                : affine(sxx, 0, q.flipX ? s.w : 0, 0, syy, q.flipY ? s.h : 0);
-    pixman_image_set_transform(frame, &m);
     // The pixels whose samples (a texel's reach around them) can meet a visible texel: along
     // each screen axis, the texture coordinate is k * pixel + offset.
     auto reach = [](double k, double offset, int lo, int hi, int pixels, int& from, int& to) {
@@ -503,6 +528,28 @@ void SoftRenderDevice::drawCopy(SoftTexture& t, const QuadShape& q, Color4B c, B
     int i0, i1, j0, j1;
     reach(sxx, q.flipX ? alongX : 0, loX, hiX, d.w, i0, i1);
     reach(syy, q.flipY ? alongY : 0, loY, hiY, d.h, j0, j1);
+    const bool filtered = t.linear && !unscaled;
+    if (filtered && !q.transposed) {
+        // Upright and filtered: our own separable scaler, several times faster than pixman's
+        // general bilinear fetch.
+        const int a0 = std::max(i0, -d.x), a1 = std::min(i1, width_ - d.x);
+        const int b0 = std::max(j0, -d.y), b1 = std::min(j1, height_ - d.y);
+        if (a0 < a1 && b0 < b1) {
+            drawScaledLinear(t, s, {m.matrix[0][0], m.matrix[0][2], a0, s.w},
+                             {m.matrix[1][1], m.matrix[1][2], b0, s.h}, d.x + a0, d.y + b0, a1 - a0,
+                             b1 - b0, c, op);
+        }
+        return;
+    }
+    // The frame alone, as an image of its own over the same pixels: filtering clamps at its
+    // edges instead of reaching into the neighbours of an atlas.
+    pixman_image_t* frame =
+        pixman_image_create_bits(t.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.w, s.h,
+                                 t.words() + static_cast<size_t>(s.y) * t.w + s.x, t.w * 4);
+    pixman_image_set_repeat(frame, PIXMAN_REPEAT_PAD);
+    pixman_image_set_filter(frame, filtered ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
+    pixman_image_set_transform(frame, &m);
     // Turned by a quarter or filtered, the picture is sampled once into scratch: pixman
     // blends far faster from there than from its sampler.
     if (i0 < i1 && j0 < j1) {

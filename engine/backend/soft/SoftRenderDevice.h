@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backend/RenderDevice.h"
+#include "engine/backend/soft/BilinearScaler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,10 @@ private:
     bool boundingBox(const Vertex* v, const int* tri, int count, IntRect& out) const;
     void composite(int op, pixman_image* src, pixman_image* mask, int sx, int sy, int dx, int dy,
                    int w, int h, Color4B tint, bool staged = false);
+    void blendStaged(int op, pixman_image* staging, pixman_image* mask, int mx, int my, int x0,
+                     int y0, int w, int h);
+    void drawScaledLinear(SoftTexture& t, const IntRect& s, const ScaleAxis& ax,
+                          const ScaleAxis& ay, int x0, int y0, int w, int h, Color4B tint, int op);
     void multiplyOnto(int x0, int y0, int w, int h);
     DeviceTexture* adopt(std::vector<std::uint8_t> rgba, int w, int h, bool linear);
     bool fill(SoftTexture& t, std::vector<std::uint8_t> rgba);
@@ -85,6 +90,7 @@ private:
     std::vector<std::uint8_t> mask_;     // coverage of the triangles drawn now
     std::vector<std::uint32_t> scratch_; // a tinted picture on its way to the target
     std::vector<std::uint32_t> source_;  // the texels of the triangles drawn now
+    BilinearScaler scaler_;
 };
 
 } // namespace eng::soft
