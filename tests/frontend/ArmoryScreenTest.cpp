@@ -411,6 +411,20 @@ TEST_F(ArmoryTest, MagazineFigureCountsTheExtraMagazinesOnlyForOwnedGuns) {
 
 TEST_F(ArmoryTest, SwipesWorkOnlyInTheCarouselStripAndStopAtTheEnds) {
     EqutLayer* layer = openPastIntroduction();
+    // Which arrow shows: "R" the one at (660, 424), "L" the mirrored one at (128, 424).
+    const auto arrows = [layer] {
+        std::string shown;
+        for (const eng::Vec2 at : {eng::Vec2(660, 424), eng::Vec2(128, 424)}) {
+            for (eng::Node* child : layer->getChildren()) {
+                if (dynamic_cast<eng::Sprite*>(child) != nullptr && child->getPosition() == at &&
+                    child->isVisible()) {
+                    shown += at.x == 660 ? "R" : "L";
+                }
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(arrows(), "L");
     headless_->drag(eng::Vec2(300, 424), eng::Vec2(360, 424), 6); // right on gun 1
     step(20);
     EXPECT_EQ(layer->view().selectedGun, 1);
@@ -424,6 +438,7 @@ TEST_F(ArmoryTest, SwipesWorkOnlyInTheCarouselStripAndStopAtTheEnds) {
     for (int n = 3; n <= 8; ++n) {
         headless_->drag(eng::Vec2(600, 424), eng::Vec2(560, 424), 4);
         step(20);
+        EXPECT_EQ(arrows(), n < 8 ? "L" : "R") << "gun " << n;
     }
     EXPECT_EQ(layer->view().selectedGun, 8);
     headless_->drag(eng::Vec2(600, 424), eng::Vec2(560, 424), 4); // left on gun 8

@@ -249,6 +249,18 @@ TEST_F(ChengJiuTest, EveryRewardIsPaidAsListedAndStoredWithTheClaim) {
         g_GameSmlLevel = 7;
         Screen* screen = open();
         ASSERT_NE(screen, nullptr);
+        if (scene == 0) { // each row shows its own reward
+            for (int k = 1; k <= Screen::kCount; ++k) {
+                std::string shown;
+                for (eng::Node* child : screen->list()->getChildren()) {
+                    auto* label = dynamic_cast<eng::LabelAtlas*>(child);
+                    if (label != nullptr && child->getPositionY() == 334 - 90.0f * (k - 1)) {
+                        shown = label->getString();
+                    }
+                }
+                EXPECT_EQ(shown, std::to_string(kReward[k])) << "row " << k;
+            }
+        }
         for (int k = 1; k <= Screen::kCount; ++k) {
             const bool forThisVisit = k < 20 ? scene == 0 : k == 20 + scene;
             if (!forThisVisit) {
