@@ -5,6 +5,7 @@
 #include "battle/EffectSprite.h"
 #include "battle/GunTables.h"
 #include "engine/AudioRecorder.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -362,6 +363,121 @@ TEST_F(EffectSpriteTest, DebrisFliesBothWays) {
         directions.insert(piece->direction);
     }
     EXPECT_EQ(directions, (std::set<int>{-1, 1}));
+}
+
+TEST_F(EffectSpriteTest, EveryKindShowsItsPictureAndFramesAndPlaysItsSound) {
+    openQuiet();
+    g_GameCarom = 0;
+    g_GameHpPack = 1;
+    g_GameKxPack = 1;
+    layer()->currentGun = 0;
+    const float reloadDelay = 0.3f - 0.02f * static_cast<float>(Game_Qiang_Type_Level[0].level);
+    const std::string reloadSound = "shangdan_" + std::to_string(fireModeOf(0)) + ".mp3";
+    struct Case {
+        int kind;
+        const char* picture;
+        eng::Vec2 anchor;
+        std::string sound;  // empty: silent
+        const char* frames; // prefix of the frames that follow the picture; null: none
+        int count;
+        float delay;
+    };
+    const eng::Vec2 centre(0.5f, 0.5f);
+    const eng::Vec2 feet(0.5f, 0.15f);
+    const Case cases[] = {
+        {0, "kong.png", centre, "hitbox_0.mp3", nullptr, 0, 0},
+        {1, "tx_t_0.png", feet, "", "tx_t_", 21, 0.03f},
+        {2, "tx_dk_0.png", centre, "", nullptr, 0, 0},
+        {3, "bao_0.png", centre, "", "bao_", 8, 0.04f},
+        {4, "tx_xue_1_0.png", centre, "", "tx_xue_1_", 8, 0.07f},
+        {5, "end_up_0.png", centre, reloadSound, "end_up_", 7, reloadDelay},
+        {6, "tx_ball_0_0.png", feet, "baozha_0.mp3", "tx_ball_0_", 12, 0.08f},
+        {10, "npc_tong_0.png", centre, "", nullptr, 0, 0},
+        {12, "npc_xue_0.png", centre, "", nullptr, 0, 0},
+        {13, "kx_0.png", centre, "zhishengji1.mp3", nullptr, 0, 0},
+        {14, "game_dun_0.png", {0.5f, 1}, "", nullptr, 0, 0},
+        {19, "dian_0.png", centre, "", "dian_", 6, 0.07f},
+        {20, "addhp_arm.png", centre, "addhp_0.mp3", nullptr, 0, 0},
+        {22, "addhp_arm.png", centre, "", nullptr, 0, 0},
+        {23, "ui_god_0.png", centre, "", nullptr, 0, 0},
+        {24, "tx_boohead.png", centre, "", nullptr, 0, 0},
+        {25, "dj_box.png", centre, "", nullptr, 0, 0},
+        {26, "tx_boxyan_0.png", centre, "", "tx_boxyan_", 8, 0.08f},
+        {28, "ball_0.png", centre, "hit_0.mp3", nullptr, 0, 0},
+        {30, "ts_money.png", centre, "", nullptr, 0, 0},
+        {31, "rw_go.png", centre, "", nullptr, 0, 0},
+        {32, "yuebuzu.png", centre, "", nullptr, 0, 0},
+        {33, "allPass0.png", centre, "", "allPass", 6, 0.8f},
+    };
+    eng::AudioRecorder* audio = eng::AudioRecorder::shared();
+    ASSERT_NE(audio, nullptr);
+    auto frame = [](const std::string& name) {
+        return eng::SpriteFrameCache::getInstance()->spriteFrameByName(name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        audio->clearCalls();
+        GameSumNpc = 10;
+        eng::Ref<EffectSprite> e(add(c.kind, {400, 300}));
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(frame(c.picture).valid());
+        EXPECT_TRUE(e->isFrameDisplayed(frame(c.picture)));
+        EXPECT_EQ(e->getAnchorPoint(), c.anchor);
+        std::vector<std::string> sounds;
+        for (const eng::AudioCall& call : audio->calls()) {
+            if (call.op == eng::AudioCall::Op::PlayEffect) {
+                sounds.push_back(call.file.substr(call.file.rfind('/') + 1));
+            }
+        }
+        EXPECT_EQ(sounds,
+                  c.sound.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sound});
+        if (c.frames != nullptr) {
+            // Half way through the middle frame, then the last frame, then gone.
+            const float perFrame = c.delay * 60;
+            const int middle = c.count / 2;
+            headless.step(static_cast<int>((static_cast<float>(middle) + 0.5f) * perFrame));
+            EXPECT_TRUE(e->isFrameDisplayed(frame(c.frames + std::to_string(middle) + ".png")));
+            headless.step(static_cast<int>((static_cast<float>(c.count) - 0.5f) * perFrame) -
+                          static_cast<int>((static_cast<float>(middle) + 0.5f) * perFrame));
+            EXPECT_TRUE(
+                e->isFrameDisplayed(frame(c.frames + std::to_string(c.count - 1) + ".png")));
+            EXPECT_NE(e->getParent(), nullptr);
+            headless.step(static_cast<int>(perFrame) + 2);
+            EXPECT_EQ(e->getParent(), nullptr) << "gone after its last frame";
+        }
+        if (e->getParent() != nullptr) {
+            e->removeFromParent();
+        }
+    }
+}
+
+TEST_F(EffectSpriteTest, MovingKindsTakeTheirWay) {
+    openQuiet();
+    g_GameKxPack = 1;
+    struct Case {
+        int kind;
+        eng::Vec2 from;
+        int frames;
+        eng::Vec2 at;
+    };
+    const Case cases[] = {
+        {13, {1000, 420}, 90, {400, 420}},   // to x −200 in 3 s
+        {24, {400, 240}, 30, {400, 280}},    // up 80 in 1 s
+        {29, {300, 300}, 30, {300, 325}},    // up 50 in 1 s
+        {31, {1200, 300}, 30, {800, 300}},   // in to the centre in 1 s,
+        {31, {1200, 300}, 150, {400, 300}},  // there for 3 s,
+        {31, {1200, 300}, 270, {-200, 300}}, // out to x −800 in 1 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        eng::Ref<EffectSprite> e(add(c.kind, c.from, 1.0f, 2));
+        headless.step(c.frames);
+        EXPECT_NEAR(e->getPositionX(), c.at.x, 2.5f) << "after " << c.frames;
+        EXPECT_NEAR(e->getPositionY(), c.at.y, 2.5f) << "after " << c.frames;
+        if (e->getParent() != nullptr) {
+            e->removeFromParent();
+        }
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "app/CToastLayer.h"
 #include "app/UiTables.h"
 #include "battle/EffectSprite.h"
+#include "battle/LevelTables.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelBMFont.h"
+#include "engine/Menu.h"
 #include "engine/MenuItemToggle.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -533,6 +535,99 @@ TEST_F(UILayerTest, TheShieldRisesInFrontOfThePlayerAndGoesBackDown) {
     headless.step(45);
     EXPECT_EQ(layer()->shield->getPosition(), eng::Vec2(400, 0));
     EXPECT_EQ(layer()->weapon->getSpritePosition().y, 0);
+}
+
+TEST_F(UILayerTest, EveryHudElementInItsPlaceShowingItsValue) {
+    int targetRow = 0;
+    while (kLevelClasses[targetRow].kind != kTargetLevel) {
+        ++targetRow;
+    }
+    open(targetRow / 8, targetRow % 8);
+    g_GameLeiPack = 3;
+    g_GameKxPack = 2;
+    g_GameMoney = 1234;
+    g_GameDef = 0.5f;
+    layer()->currentGun = 0;
+    layer()->loadedRounds[0] = 9;
+    g_GunZD[0] = 41;
+    g_GameNpcTem = 1;
+    g_GameTimeGet = 2 * 3600 + 5 * 60 + 12;
+    headless.step();
+    g_GameCarom = 6;
+    headless.step();
+
+    struct Number {
+        const char* what;
+        eng::Node* parent;
+        int tag;
+        eng::Vec2 at;
+        float scale;
+        std::string shows;
+    };
+    const Number numbers[] = {
+        {"gun level", hud(), 133, {50, 156}, 0.35f, std::to_string(Game_Qiang_Type_Level[0].level)},
+        {"grenades", hud(), 118, {688, 55}, 0.38f, "3"},
+        {"air supports", hud(), 119, {695, 249}, 0.38f, "2"},
+        {"magazine", hud(), 66, {20, 97}, 0.3f, "9"},
+        {"spare rounds", hud(), 666, {80, 97}, 0.3f, "41"},
+        {"coins", hud(), 188, {110, 478}, 0.3f, "1234"},
+        {"gift minutes", hud()->countdownNode, 216, {366, 395}, 0.47f, "2"},
+        {"gift seconds", hud()->countdownNode, 217, {390, 395}, 0.47f, "5"},
+        {"gift sixtieths", hud()->countdownNode, 218, {414, 395}, 0.47f, "10"},
+    };
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.what);
+        eng::Node* label = n.parent->getChildByTag(n.tag);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getPosition(), n.at);
+        EXPECT_EQ(label->getAnchorPoint(), eng::Vec2(0, 1));
+        EXPECT_FLOAT_EQ(label->getScale(), n.scale);
+        EXPECT_EQ(numberText(n.parent, n.tag), n.shows);
+    }
+
+    struct Element {
+        const char* what;
+        eng::Node* node;
+        eng::Vec2 at;
+        eng::Vec2 anchor;
+    };
+    const Element elements[] = {
+        {"health bar", hud()->hpFill->getParent(), {80, 433}, {0, 0}},
+        {"armour bar", hud()->armourBg, {80, 407}, {0, 0}},
+        {"gun button", hud()->gunIcon->getParent(), {0, 70}, {0, 0}},
+        {"gun icon", hud()->gunIcon, {65, 47}, {0.5f, 0.5f}},
+        {"grenade toggle", hud()->leiToggle, {790, 5}, {1, 0}},
+        {"air support", hud()->kxButton, {800, 240}, {1, 0.5f}},
+        {"shield toggle", hud()->dunToggle, {600, 5}, {0.5f, 0}},
+        {"gift toggle", hud()->giftToggle, {400, 420}, {0.5f, 0.5f}},
+        {"gun list", hud()->gunMenu, {30, 90}, {0.5f, 0.5f}},
+        {"combo", hud()->comboLabel, {650, 350}, {0, 0}},
+        {"targets left", hud()->killLabel, {390, 340}, {0, 0}},
+    };
+    for (const Element& e : elements) {
+        SCOPED_TRACE(e.what);
+        ASSERT_NE(e.node, nullptr);
+        EXPECT_EQ(e.node->getPosition(), e.at);
+        EXPECT_EQ(e.node->getAnchorPoint(), e.anchor);
+    }
+    EXPECT_FLOAT_EQ(hud()->gunIcon->getScale(), 0.7f);
+    EXPECT_TRUE(hud()->armourBg->isVisible());
+    EXPECT_EQ(hud()->comboLabel->getString(), "6");
+    EXPECT_EQ(hud()->killLabel->getString(), std::to_string(kLevelBehaviour[targetRow].count - 1));
+    for (int i : {0, 5, 8}) { // the list's first, a middle and its last gun
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hud()->gunButtons[i]->getPosition(),
+                  eng::Vec2(static_cast<float>((i % 2) * 120), static_cast<float>((i / 2) * 65)));
+        EXPECT_FLOAT_EQ(hud()->gunButtons[i]->getScale(), 0.82f);
+    }
+    // The coin beside the balance.
+    bool coin = false;
+    for (eng::Node* child : hud()->getChildren()) {
+        if (auto* e = dynamic_cast<EffectSprite*>(child); e != nullptr && e->kind == 23) {
+            coin = e->getPosition() == eng::Vec2(90, 469) && e->getScale() == 0.5f;
+        }
+    }
+    EXPECT_TRUE(coin);
 }
 
 } // namespace
