@@ -5,6 +5,7 @@
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/soft/BilinearScaler.h"
+#include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/NearestSpan.h"
 #include "engine/backend/soft/QuadShape.h"
 #include "engine/backend/soft/TriangleSpans.h"
@@ -401,16 +402,8 @@ void SoftRenderDevice::drawScaledLinear(SoftTexture& t, const IntRect& s, const 
 // target times (source + 1 - source alpha). pixman's multiply takes a path many times slower.
 void SoftRenderDevice::multiplyOnto(int x0, int y0, int w, int h) {
     for (int y = 0; y < h; ++y) {
-        const uint32_t* s = &scratch_[static_cast<size_t>(y) * w];
-        uint32_t* d = &frame_[static_cast<size_t>(y0 + y) * width_ + x0];
-        for (int x = 0; x < w; ++x) {
-            uint32_t src = s[x], dst = d[x], keep = 255 - (src >> 24), out = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                uint32_t factor = ((src >> shift) & 255) + keep;
-                out |= ((((dst >> shift) & 255) * factor + 127) / 255) << shift;
-            }
-            d[x] = out;
-        }
+        multiplyRow(&scratch_[static_cast<size_t>(y) * w],
+                    &frame_[static_cast<size_t>(y0 + y) * width_ + x0], w);
     }
 }
 

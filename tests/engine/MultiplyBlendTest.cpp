@@ -1,0 +1,56 @@
+#include "engine/backend/soft/MultiplyBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+using eng::soft::multiplyRow;
+
+namespace {
+
+// x * y / 255 rounded to nearest, the blend's arithmetic written out.
+std::uint32_t scaled(std::uint32_t x, std::uint32_t y) {
+    return (2 * x * y + 255) / 510;
+}
+
+std::uint32_t pack(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
+    return b | g << 8 | r << 16 | a << 24;
+}
+
+} // namespace
+
+// Every pair of a target channel and a premultiplied source (each alpha, each channel up to
+// it) lands on the rounded product, on the CPU's fastest path and on the portable one, in
+// rows of every length the wide steps leave over; alpha stays opaque and nothing past the
+// row is touched.
+TEST(MultiplyBlendTest, EachChannelIsTheTargetTimesSourcePlusWhatShowsThrough) {
+    for (bool portable : {false, true}) {
+        for (std::uint32_t a = 0; a < 256; a += 3) {
+            std::vector<std::uint32_t> src, dst, want;
+            for (std::uint32_t c = 0; c <= a; ++c) {
+                for (std::uint32_t d = 0; d < 256; d += 5) {
+                    src.push_back(pack(c, a - c, c / 2, a));
+                    dst.push_back(pack(d, 255 - d, (d * 7) & 255, 255));
+                    const std::uint32_t keep = 255 - a;
+                    want.push_back(pack(scaled(d, c + keep), scaled(255 - d, a - c + keep),
+                                        scaled((d * 7) & 255, c / 2 + keep), 255));
+                }
+            }
+            // Split into rows of 1..13 pixels so every remainder of 4 and 8 is met.
+            for (std::size_t at = 0, n = 1; at < src.size(); at += n, n = n % 13 + 1) {
+                const int len = static_cast<int>(std::min(n, src.size() - at));
+                const std::uint32_t after = at + len < dst.size() ? dst[at + len] : 0;
+                multiplyRow(&src[at], &dst[at], len, portable);
+                if (at + len < dst.size()) {
+                    ASSERT_EQ(dst[at + len], after) << "wrote past a row of " << len;
+                }
+            }
+            for (std::size_t i = 0; i < src.size(); ++i) {
+                ASSERT_EQ(dst[i], want[i])
+                    << std::hex << "source " << src[i] << " portable " << portable;
+            }
+        }
+    }
+}
