@@ -5,6 +5,7 @@
 #include "battle/EffectSprite.h"
 #include "battle/GunTables.h"
 #include "engine/AudioRecorder.h"
+#include "engine/LabelBMFont.h"
 #include "engine/SpriteFrameCache.h"
 #include "tests/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
@@ -212,8 +213,13 @@ TEST_F(EffectSpriteTest, CoinRewardsByClass) {
     openQuiet();
     for (int cls = 1; cls <= 4; ++cls) {
         const int32_t money = g_GameMoney;
-        add(29, {300, 300}, 0.7f, cls + 1);
+        EffectSprite* e = add(29, {300, 300}, 0.7f, cls + 1);
         EXPECT_EQ(g_GameMoney, money + 10 * (cls + 1));
+        auto* label = dynamic_cast<eng::LabelBMFont*>(e->getChildByTag(107));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "+" + std::to_string(10 * (cls + 1)));
+        EXPECT_EQ(label->getPosition(), eng::Vec2(20, 0));
+        EXPECT_EQ(e->getChildren().front()->getPosition(), eng::Vec2(0, 18)) << "the coin";
     }
 }
 
@@ -232,6 +238,7 @@ TEST_F(EffectSpriteTest, AirSupportUsesAPackAndDropsBombs) {
             auto* bomb = dynamic_cast<Enemy*>(child);
             if (bomb != nullptr && std::find(before.begin(), before.end(), child) == before.end()) {
                 EXPECT_EQ(bomb->kind, 301) << "an air-support bomb";
+                EXPECT_NEAR(bomb->getSpritePosition().y, 420 - 150, 10) << "below the plane";
                 ++bombs;
             }
         }
@@ -459,18 +466,28 @@ TEST_F(EffectSpriteTest, MovingKindsTakeTheirWay) {
         eng::Vec2 from;
         int frames;
         eng::Vec2 at;
+        int variant = -1; // an item's variant
     };
     const Case cases[] = {
-        {13, {1000, 420}, 90, {400, 420}},   // to x −200 in 3 s
-        {24, {400, 240}, 30, {400, 280}},    // up 80 in 1 s
-        {29, {300, 300}, 30, {300, 325}},    // up 50 in 1 s
-        {31, {1200, 300}, 30, {800, 300}},   // in to the centre in 1 s,
-        {31, {1200, 300}, 150, {400, 300}},  // there for 3 s,
-        {31, {1200, 300}, 270, {-200, 300}}, // out to x −800 in 1 s
+        {2, {300, 100}, 10, {340, 156}},      // a casing: 4 across, 10 up, 0.8 less each frame
+        {15, {300, 200}, 45, {525, 125}, 11}, // a grenade to its button in 1.5 s
+        {15, {300, 200}, 45, {175, 125}, 12}, // a magazine to the gun's
+        {13, {1000, 420}, 90, {400, 420}},    // to x −200 in 3 s
+        {24, {400, 240}, 30, {400, 280}},     // up 80 in 1 s
+        {29, {300, 300}, 30, {300, 325}},     // up 50 in 1 s
+        {31, {1200, 300}, 30, {800, 300}},    // in to the centre in 1 s,
+        {31, {1200, 300}, 150, {400, 300}},   // there for 3 s,
+        {31, {1200, 300}, 270, {-200, 300}},  // out to x −800 in 1 s
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        eng::Ref<EffectSprite> e(add(c.kind, c.from, 1.0f, 2));
+        eng::Ref<EffectSprite> e(c.variant < 0
+                                     ? add(c.kind, c.from, 1.0f, 2)
+                                     : EffectSprite::creatEffectSprite(c.kind, "dj_gun_%d.png",
+                                                                       c.variant, c.from, 1.0f, 0));
+        if (e->getParent() == nullptr) {
+            layer()->addChild(e.get(), 1000);
+        }
         headless.step(c.frames);
         EXPECT_NEAR(e->getPositionX(), c.at.x, 2.5f) << "after " << c.frames;
         EXPECT_NEAR(e->getPositionY(), c.at.y, 2.5f) << "after " << c.frames;

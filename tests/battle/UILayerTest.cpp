@@ -11,6 +11,7 @@
 #include "engine/MenuItemToggle.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/battle/BattleFixture.h"
 
 #include <climits>
@@ -372,6 +373,8 @@ TEST_F(UILayerTest, ComboLabelAndAirSupportPulse) {
     GameSceneNpc = 5;
     headless.step();
     EXPECT_TRUE(hud()->pulsing);
+    headless.step(83);
+    EXPECT_NEAR(hud()->kxButton->getScale(), 0.95f, 0.005f) << "shrinks in its second 0.7 s";
     GameSceneNpc = 4;
     headless.step(50);
     EXPECT_FALSE(hud()->pulsing);
@@ -527,12 +530,18 @@ TEST_F(UILayerTest, TheShieldRisesInFrontOfThePlayerAndGoesBackDown) {
     GameSumNpc = 0;
     hud()->onDun(nullptr);
     EXPECT_EQ(GameonDun, 1);
-    headless.step(45);
+    headless.step(21);
+    // From its place at 100 to −150 behind the shield: half way in 0.35 s.
+    EXPECT_NEAR(layer()->weapon->getSpritePosition().y, -25, 6);
+    headless.step(24);
     EXPECT_EQ(layer()->shield->getPosition(), eng::Vec2(400, 390));
     EXPECT_EQ(layer()->weapon->getSpritePosition().y, -150) << "the gun goes down behind it";
     hud()->onDun(nullptr);
     EXPECT_EQ(GameonDun, 0);
-    headless.step(45);
+    headless.step(21);
+    EXPECT_NEAR(layer()->shield->getPositionY(), 195, 10) << "half way down in 0.35 s";
+    EXPECT_NEAR(layer()->weapon->getSpritePosition().y, -75, 6);
+    headless.step(24);
     EXPECT_EQ(layer()->shield->getPosition(), eng::Vec2(400, 0));
     EXPECT_EQ(layer()->weapon->getSpritePosition().y, 0);
 }
@@ -620,6 +629,39 @@ TEST_F(UILayerTest, EveryHudElementInItsPlaceShowingItsValue) {
                   eng::Vec2(static_cast<float>((i % 2) * 120), static_cast<float>((i / 2) * 65)));
         EXPECT_FLOAT_EQ(hud()->gunButtons[i]->getScale(), 0.82f);
     }
+    // A lock on every locked gun of the list, none on the others.
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        bool lock = false;
+        for (eng::Node* child : hud()->gunButtons[i]->getChildren()) {
+            lock = lock || child->getPosition() == eng::Vec2(70, 30);
+        }
+        EXPECT_EQ(lock, Game_Qiang_Type_Level[i].locked == 1);
+    }
+    // The target counter's head, slash and total.
+    auto shows = [](eng::Node* n, const char* name) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(n);
+        return sprite != nullptr &&
+               sprite->isFrameDisplayed(
+                   eng::SpriteFrameCache::getInstance()->spriteFrameByName(name));
+    };
+    int counterParts = 0;
+    for (eng::Node* child : hud()->getChildren()) {
+        if (shows(child, "ui_head.png")) {
+            EXPECT_EQ(child->getPosition(), eng::Vec2(260, 327));
+            EXPECT_FLOAT_EQ(child->getScale(), 0.7f);
+            ++counterParts;
+        } else if (shows(child, "xie.png")) {
+            EXPECT_EQ(child->getPosition(), eng::Vec2(435, 340));
+            ++counterParts;
+        } else if (auto* total = dynamic_cast<eng::LabelAtlas*>(child);
+                   total != nullptr && total != hud()->killLabel && total != hud()->comboLabel) {
+            EXPECT_EQ(total->getPosition(), eng::Vec2(455, 340));
+            EXPECT_EQ(total->getString(), std::to_string(kLevelBehaviour[targetRow].count));
+            ++counterParts;
+        }
+    }
+    EXPECT_EQ(counterParts, 3);
     // The coin beside the balance.
     bool coin = false;
     for (eng::Node* child : hud()->getChildren()) {
