@@ -7,6 +7,7 @@
 #include <vector>
 
 using eng::soft::multiplyRow;
+using eng::soft::scaleRow;
 
 namespace {
 
@@ -51,6 +52,26 @@ TEST(MultiplyBlendTest, EachChannelIsTheTargetTimesSourcePlusWhatShowsThrough) {
                 ASSERT_EQ(dst[i], want[i])
                     << std::hex << "source " << src[i] << " portable " << portable;
             }
+        }
+    }
+}
+
+// A tint scales every channel by its own factor, each channel value against each factor
+// landing on the rounded product, on both paths and at every remainder of the wide steps.
+TEST(MultiplyBlendTest, ATintScalesEachChannelByItsOwnFactor) {
+    for (bool portable : {false, true}) {
+        for (std::uint32_t f = 0; f < 256; f += 1) {
+            const std::uint32_t by = pack(f, 255 - f, f / 3, (f * 11) & 255);
+            std::vector<std::uint32_t> row, want;
+            for (std::uint32_t x = 0; x < 256; ++x) {
+                row.push_back(pack(x, x ^ 0x5A, 255 - x, (x * 3) & 255));
+                want.push_back(pack(scaled(x, f), scaled(x ^ 0x5A, 255 - f), scaled(255 - x, f / 3),
+                                    scaled((x * 3) & 255, (f * 11) & 255)));
+            }
+            for (std::size_t at = 0, n = 1; at < row.size(); at += n, n = n % 13 + 1) {
+                scaleRow(&row[at], static_cast<int>(std::min(n, row.size() - at)), by, portable);
+            }
+            ASSERT_EQ(row, want) << "factors " << std::hex << by << " portable " << portable;
         }
     }
 }

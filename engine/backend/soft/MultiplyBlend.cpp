@@ -22,7 +22,55 @@ void multiplyPlain(const std::uint32_t* src, std::uint32_t* dst, int n) {
     }
 }
 
+void scalePlain(std::uint32_t* row, int n, std::uint32_t by) {
+    for (int x = 0; x < n; ++x) {
+        std::uint32_t w = row[x], out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            out |= ((((w >> shift) & 255) * ((by >> shift) & 255) + 127) / 255) << shift;
+        }
+        row[x] = out;
+    }
+}
+
 #if defined(BULWARK_MULTIPLY_SIMD)
+// 16-bit lanes x * y / 255 rounded as x * y / 255 never falls on a half: (t + t / 256) / 256,
+// t = x*y + 128; for x, y at most 255 every step fits 16 bits.
+inline __m128i scaledWide(__m128i x, __m128i y) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+int scaleSse2(std::uint32_t* row, int n, std::uint32_t by) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factors = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(by)), zero);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = scaledWide(_mm_unpacklo_epi8(w, zero), factors);
+        __m128i hi = scaledWide(_mm_unpackhi_epi8(w, zero), factors);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int scaleAvx2(std::uint32_t* row, int n, std::uint32_t by) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i factors = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(by)), zero);
+    const __m256i half = _mm256_set1_epi16(128);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        __m256i lo =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(w, zero), factors), half);
+        __m256i hi =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(w, zero), factors), half);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 // Two pixels' channels as 16-bit lanes: the target's times (source + 255 - source alpha),
 // divided by 255 rounded as x * y / 255 never falls on a half: (t + t / 256) / 256, t = x*y + 128.
 // Premultiplied channels keep the factor at most 255, so every step fits 16 bits.
@@ -92,6 +140,19 @@ void multiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool porta
     (void)portable;
 #endif
     multiplyPlain(src + x, dst + x, n - x);
+}
+
+void scaleRow(std::uint32_t* row, int n, std::uint32_t by, bool portable) {
+    int x = 0;
+#if defined(BULWARK_MULTIPLY_SIMD)
+    if (!portable) {
+        x = hasAvx2() ? scaleAvx2(row, n, by) : 0;
+        x += scaleSse2(row + x, n - x, by);
+    }
+#else
+    (void)portable;
+#endif
+    scalePlain(row + x, n - x, by);
 }
 
 } // namespace eng::soft

@@ -10,4 +10,8 @@ namespace eng::soft {
 /// fastest the CPU has).
 void multiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable = false);
 
+/// Each channel of row[0..n) times the same channel of `by` / 255, rounded to nearest (a
+/// premultiplied tint). `portable` as above.
+void scaleRow(std::uint32_t* row, int n, std::uint32_t by, bool portable = false);
+
 } // namespace eng::soft

@@ -656,20 +656,7 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     const bool tinted = !(c == kWhite);
     const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
                    tb = (c.b * ta + 127) / 255;
-    const bool faded = c.r == 255 && c.g == 255 && c.b == 255; // opacity alone
-    auto tint = [=](uint32_t w) {
-        if (faded) { // every channel times the opacity, two channels at a time
-            uint32_t rb = (w & 0xFF00FFu) * ta + 0x800080u;
-            uint32_t ag = ((w >> 8) & 0xFF00FFu) * ta + 0x800080u;
-            rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-            ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-            return rb | ag;
-        }
-        auto ch = [](uint32_t word, int shift, uint32_t by) {
-            return ((((word >> shift) & 255) * by + 127) / 255) << shift;
-        };
-        return ch(w, 24, ta) | ch(w, 16, tr) | ch(w, 8, tg) | ch(w, 0, tb);
-    };
+    const uint32_t tints = tb | tg << 8 | tr << 16 | ta << 24;
     constexpr double kOne = 65536; // texel positions in 16.16 fixed point
     const auto du = static_cast<int32_t>(std::lround(m[0] * kOne));
     const auto dv = static_cast<int32_t>(std::lround(m[3] * kOne));
@@ -683,7 +670,7 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
             direct ? source_.data() : &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
         sampleNearestSpan(texels, pitch, lastU, lastV, u, w, du, dv, x1 - x0, out);
         if (tinted) {
-            std::transform(out, out + (x1 - x0), out, tint);
+            scaleRow(out, x1 - x0, tints);
         }
         if (direct) {
             overRow(out, &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);
