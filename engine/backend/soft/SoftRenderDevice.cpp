@@ -7,6 +7,7 @@
 #include "engine/backend/soft/BilinearScaler.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/NearestSpan.h"
+#include "engine/backend/soft/OverBlend.h"
 #include "engine/backend/soft/QuadShape.h"
 #include "engine/backend/soft/TriangleSpans.h"
 
@@ -127,6 +128,33 @@ bool oneColour(const Vertex* v, const int* tri, int n) {
 
 bool indicesValid(const int* tri, int n, int nv) {
     return std::all_of(tri, tri + n, [nv](int i) { return i >= 0 && i < nv; });
+}
+
+// Whether the triangles tri[0..3) and tri[3..6) share an edge and lie on either side of it,
+// so that no pixel is in both (in the 1/256 pixel positions the spans are walked in).
+bool disjointPair(const Vertex* v, const int* tri) {
+    auto fixed = [&](int i, bool y) { return std::lround((y ? v[i].y : v[i].x) * 256.0f); };
+    auto same = [&](int i, int j) {
+        return fixed(i, false) == fixed(j, false) && fixed(i, true) == fixed(j, true);
+    };
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            int p = tri[a], q = tri[(a + 1) % 3], r = tri[3 + b], s = tri[3 + (b + 1) % 3];
+            if (!((same(p, r) && same(q, s)) || (same(p, s) && same(q, r)))) {
+                continue;
+            }
+            auto side = [&](int o) {
+                int64_t ex = fixed(q, false) - fixed(p, false),
+                        ey = fixed(q, true) - fixed(p, true);
+                int64_t ox = fixed(o, false) - fixed(p, false),
+                        oy = fixed(o, true) - fixed(p, true);
+                return ex * oy - ey * ox;
+            };
+            int64_t s1 = side(tri[(a + 2) % 3]), s2 = side(tri[3 + (b + 2) % 3]);
+            return (s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0);
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -612,12 +640,18 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         pixman_image_unref(mask);
         return;
     }
-    // The picture's texels at the pixel centres, tinted, into a box of its own (clear
-    // elsewhere), which then goes onto the target in one composite: pixman's own sampling
+    // The picture's texels at the pixel centres, tinted: blended over span by span straight
+    // onto the target where no pixel is drawn twice, else into a box of its own (clear
+    // elsewhere) that then goes onto the target in one composite. pixman's own sampling
     // through a turned transform takes several times longer.
     double m[6];
     texelMapping(v, tri, t->w, t->h, m);
-    source_.assign(static_cast<size_t>(bw) * bh, 0);
+    const bool direct = op == PIXMAN_OP_OVER && (count == 1 || disjointPair(v, tri));
+    if (direct) {
+        source_.resize(static_cast<size_t>(bw));
+    } else {
+        source_.assign(static_cast<size_t>(bw) * bh, 0);
+    }
     const uint32_t* texels = t->words();
     const bool tinted = !(c == kWhite);
     const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
@@ -645,12 +679,19 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         // Pixel centres map into the texture (its edge pixels to within a texel of it).
         int32_t u = toFixed(m[0] * cx + m[1] * cy + m[2]);
         int32_t w = toFixed(m[3] * cx + m[4] * cy + m[5]);
-        uint32_t* out = &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
+        uint32_t* out =
+            direct ? source_.data() : &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
         sampleNearestSpan(texels, pitch, lastU, lastV, u, w, du, dv, x1 - x0, out);
         if (tinted) {
             std::transform(out, out + (x1 - x0), out, tint);
         }
+        if (direct) {
+            overRow(out, &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);
+        }
     });
+    if (direct) {
+        return;
+    }
     pixman_image_t* image =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, source_.data(), bw * 4);
     composite(op, image, nullptr, 0, 0, bx0, by0, bw, bh, kWhite);

@@ -1,0 +1,105 @@
+#include "engine/backend/soft/OverBlend.h"
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BULWARK_OVER_SIMD 1
+#endif
+
+namespace eng::soft {
+
+namespace {
+
+void overPlain(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    for (int x = 0; x < n; ++x) {
+        std::uint32_t s = src[x], keep = 255 - (s >> 24);
+        if (keep == 255) {
+            continue;
+        }
+        std::uint32_t d = dst[x], out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            std::uint32_t t = ((d >> shift) & 255) * keep + 128;
+            std::uint32_t sum = ((s >> shift) & 255) + ((t + (t >> 8)) >> 8);
+            out |= (sum > 255 ? 255 : sum) << shift;
+        }
+        dst[x] = out;
+    }
+}
+
+#if defined(BULWARK_OVER_SIMD)
+// Two pixels' target channels as 16-bit lanes times 255 - their source alpha, divided by
+// 255 rounded: (t + t / 256) / 256, t = x*y + 128; every step fits 16 bits.
+inline __m128i keptWide(__m128i s, __m128i d) {
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)),
+                              _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+int overSse2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        __m128i lo = keptWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = keptWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_adds_epu8(s, _mm_packus_epi16(lo, hi)));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) inline __m256i keptWide8(__m256i s, __m256i d) {
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i t =
+        _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+                         _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int overAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        // Groups wholly clear leave the target as it is, wholly opaque ones replace it.
+        __m256i alphas = _mm256_srli_epi32(s, 24);
+        if (_mm256_testz_si256(alphas, alphas)) {
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, _mm256_set1_epi32(255))) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        // Unpacking and packing both stay within each 128-bit half, so the order holds.
+        __m256i lo = keptWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        __m256i hi = keptWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+void overRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable) {
+    int x = 0;
+#if defined(BULWARK_OVER_SIMD)
+    if (!portable) {
+        x = hasAvx2() ? overAvx2(src, dst, n) : 0;
+        x += overSse2(src + x, dst + x, n - x);
+    }
+#else
+    (void)portable;
+#endif
+    overPlain(src + x, dst + x, n - x);
+}
+
+} // namespace eng::soft
