@@ -204,6 +204,14 @@ TEST_F(EffectSpriteTest, ComboPaysAtEveryTenth) {
         headless.step();
     }
     EXPECT_EQ(g_tsMoney, 100);
+    for (eng::Node* child : layer()->getChildren()) {
+        if (auto* banner = dynamic_cast<EffectSprite*>(child); banner && banner->kind == 30) {
+            auto* label = dynamic_cast<eng::LabelBMFont*>(banner->getChildByTag(110));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getString(), "100");
+            EXPECT_EQ(label->getPosition(), eng::Vec2(295, 5));
+        }
+    }
     EXPECT_EQ(countOnLayer(30), 2); // both banners are up for a second
     headless.step(60);
     EXPECT_EQ(countOnLayer(30), 0);
@@ -491,6 +499,9 @@ TEST_F(EffectSpriteTest, MovingKindsTakeTheirWay) {
         headless.step(c.frames);
         EXPECT_NEAR(e->getPositionX(), c.at.x, 2.5f) << "after " << c.frames;
         EXPECT_NEAR(e->getPositionY(), c.at.y, 2.5f) << "after " << c.frames;
+        if (c.kind == 2) {
+            EXPECT_FLOAT_EQ(e->getRotation(), 16.0f * static_cast<float>(c.frames));
+        }
         if (e->getParent() != nullptr) {
             e->removeFromParent();
         }

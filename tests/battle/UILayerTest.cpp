@@ -7,7 +7,9 @@
 #include "battle/LevelTables.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelBMFont.h"
+#include "engine/LayerColor.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/MenuItemToggle.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -662,6 +664,41 @@ TEST_F(UILayerTest, EveryHudElementInItsPlaceShowingItsValue) {
         }
     }
     EXPECT_EQ(counterParts, 3);
+    // The buttons and pictures the HUD keeps no pointer to, found by their pictures.
+    auto picture = [&](eng::Node* n) -> eng::Node* {
+        auto* item = dynamic_cast<eng::MenuItemSprite*>(n);
+        return item != nullptr ? item->getNormalImage() : n;
+    };
+    struct Placed {
+        const char* name;
+        eng::Node* parent;
+        eng::Vec2 at;
+    };
+    const Placed placed[] = {
+        {"ui_block.png", hud()->gunIcon->getParent()->getParent(), {750, 135}},
+        {"uip_pause.png", hud()->gunIcon->getParent()->getParent(), {790, 475}},
+        {"ui_htf_bg.png", hud(), {5, 475}},
+        {"ui_fy.png", hud()->armourBg, {-45, 10}},
+    };
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.name);
+        int found = 0;
+        for (eng::Node* child : p.parent->getChildren()) {
+            if (shows(picture(child), p.name)) {
+                EXPECT_EQ(child->getPosition(), p.at);
+                ++found;
+            }
+        }
+        EXPECT_EQ(found, 1);
+    }
+    int dims = 0;
+    for (eng::Node* child : hud()->gunListPanel->getChildren()) {
+        if (dynamic_cast<eng::LayerColor*>(child) != nullptr) {
+            EXPECT_EQ(child->getPosition(), eng::Vec2(-400, 0)) << "the gun list's dim backdrop";
+            ++dims;
+        }
+    }
+    EXPECT_EQ(dims, 1);
     // The coin beside the balance.
     bool coin = false;
     for (eng::Node* child : hud()->getChildren()) {
