@@ -1,5 +1,7 @@
 #include "engine/backend/soft/BilinearScaler.h"
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -260,10 +262,6 @@ BULWARK_AVX2_FUNCTION int sampleRowAvx2(const RowJob& job, int w, std::uint32_t*
     return i;
 }
 
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 void blendRows(const std::uint32_t* above, const std::uint32_t* beneath, int count, int below,
@@ -271,7 +269,7 @@ void blendRows(const std::uint32_t* above, const std::uint32_t* beneath, int cou
     int c = 0;
     if (!portable) {
 #if defined(BULWARK_AVX2)
-        c = hasAvx2() ? blendRowsAvx2(above, beneath, count, below, out) : 0;
+        c = cpuHasAvx2() ? blendRowsAvx2(above, beneath, count, below, out) : 0;
 #endif
 #if defined(__SSE2__)
         c = c > 0 ? c : blendRowsSse2(above, beneath, count, below, out);
@@ -284,7 +282,7 @@ void sampleRow(const RowJob& job, int w, std::uint32_t* to, bool portable) {
     int i = 0;
     if (!portable) {
 #if defined(BULWARK_AVX2)
-        i = hasAvx2() ? sampleRowAvx2(job, w, to) : 0;
+        i = cpuHasAvx2() ? sampleRowAvx2(job, w, to) : 0;
 #endif
 #if defined(__SSE2__)
         i = sampleRowSse2(job, i, w, to);

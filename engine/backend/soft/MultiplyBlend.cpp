@@ -1,5 +1,7 @@
 #include "engine/backend/soft/MultiplyBlend.h"
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BULWARK_MULTIPLY_SIMD 1
@@ -120,11 +122,6 @@ __attribute__((target("avx2"))) int multiplyAvx2(const std::uint32_t* src, std::
     }
     return x;
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace
@@ -133,7 +130,7 @@ void multiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool porta
     int x = 0;
 #if defined(BULWARK_MULTIPLY_SIMD)
     if (!portable) {
-        x = hasAvx2() ? multiplyAvx2(src, dst, n) : 0;
+        x = cpuHasAvx2() ? multiplyAvx2(src, dst, n) : 0;
         x += multiplySse2(src + x, dst + x, n - x);
     }
 #else
@@ -146,7 +143,7 @@ void scaleRow(std::uint32_t* row, int n, std::uint32_t by, bool portable) {
     int x = 0;
 #if defined(BULWARK_MULTIPLY_SIMD)
     if (!portable) {
-        x = hasAvx2() ? scaleAvx2(row, n, by) : 0;
+        x = cpuHasAvx2() ? scaleAvx2(row, n, by) : 0;
         x += scaleSse2(row + x, n - x, by);
     }
 #else

@@ -1,5 +1,7 @@
 #include "engine/backend/soft/NearestSpan.h"
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
@@ -37,11 +39,6 @@ __attribute__((target("avx2"))) int sampleAvx2(const std::uint32_t* texels, int 
     }
     return k;
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace
@@ -51,7 +48,7 @@ void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int ma
                        std::uint32_t* out) {
     int k = 0;
 #if defined(BULWARK_GATHER)
-    if (hasAvx2()) {
+    if (cpuHasAvx2()) {
         k = sampleAvx2(texels, stride, maxU, maxV, u, v, du, dv, n, out);
         u += k * du;
         v += k * dv;

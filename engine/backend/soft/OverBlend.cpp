@@ -1,5 +1,7 @@
 #include "engine/backend/soft/OverBlend.h"
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BULWARK_OVER_SIMD 1
@@ -80,11 +82,6 @@ __attribute__((target("avx2"))) int overAvx2(const std::uint32_t* src, std::uint
     }
     return x;
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace
@@ -93,7 +90,7 @@ void overRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable)
     int x = 0;
 #if defined(BULWARK_OVER_SIMD)
     if (!portable) {
-        x = hasAvx2() ? overAvx2(src, dst, n) : 0;
+        x = cpuHasAvx2() ? overAvx2(src, dst, n) : 0;
         x += overSse2(src + x, dst + x, n - x);
     }
 #else
