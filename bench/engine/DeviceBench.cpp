@@ -9,11 +9,14 @@
 // Prints, for each draw: both devices' ns per pixel, software / SDL, and software / the
 // software device's alpha copy (target: no draw above 3). Then a plain blend loop's ns per
 // pixel (what a pixel costs without a drawing library) against the software alpha copy.
+// `bench_engine_device WORDS` measures only the draws whose names hold WORDS (and the alpha
+// copy, the yardstick).
 #include "BenchKit.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,13 +180,19 @@ struct Side {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (!eng::sdl::initPlatform(false)) {
         return 1;
     }
     {
         Side soft(benchkit::Device::Soft), sdl(benchkit::Device::Sdl);
-        const std::vector<Draw> all = draws();
+        std::vector<Draw> all = draws();
+        if (argc > 1) {
+            const std::string words = argv[1];
+            std::erase_if(all, [&](const Draw& d) {
+                return d.name != "alpha copy" && d.name.find(words) == std::string::npos;
+            });
+        }
         std::vector<benchkit::Side> sides;
         for (Side* s : {&soft, &sdl}) {
             sides.push_back({nullptr, [s] { s->emptyFrame(); }, nullptr});
