@@ -3,11 +3,16 @@
 // of them ("contact-sheet.png"). Each group of pictures starts from a fresh game and data
 // folder, with a fixed device date.
 //
-//   bulwark_screenshot_tour [--renderer software|gles|sdl] [OUT_DIR]
+//   bulwark_screenshot_tour [--renderer software|gles|sdl | --attribute] [OUT_DIR]
 //
 // --renderer gles draws with the OpenGL ES 2 device on an EGL context without a window,
 // --renderer sdl with SDL's software renderer (the device headless runs had before);
 // bulwark_tour_compare then measures how their pictures differ from the software device's.
+// --attribute draws with the software device and, draw by draw in lock step, with SDL's
+// renderer and the GLES device (LockstepDevice): for each picture it prints which kinds of
+// draw make SDL's picture differ by more than 2, writes OUT_DIR/blame/NAME.png for the
+// pictures under 99.5% within 2 (each such pixel in the colour of the kind of draw that made
+// SDL differ most there), and ends with a table of every kind of draw against both devices.
 
 #include "app/AppDelegate.h"
 #include "app/CToastLayer.h"
@@ -24,6 +29,8 @@
 #include "battle/InHelpLayer.h"
 #include "battle/LevelTables.h"
 #include "bench/tour/ContactSheet.h"
+#include "bench/tour/LockstepDevice.h"
+#include "bench/tour/TourAttribution.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -31,6 +38,7 @@
 #include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
 #include "host/desktop/DesktopHost.h"
 #include "spx/SPX_Manager.h"
 #include "tests/support/EffectCases.h"
@@ -57,6 +65,8 @@ bulwark::test::DeviceMaker g_makeDevice;
 
 constexpr DeviceDate kToday = bulwark::test::GameSession::kToday;
 
+std::unique_ptr<TourAttribution> g_attribution;
+
 /// The shared session on the tour's render device.
 class Session : public bulwark::test::GameSession {
 public:
@@ -74,6 +84,9 @@ public:
             ++failures_;
         }
         std::printf("%s\n", name.c_str());
+        if (g_attribution) {
+            g_attribution->shot(name, taken.image);
+        }
         shots_.push_back(std::move(taken));
     }
     void fail(const std::string& what) {
@@ -359,7 +372,7 @@ bool makeFolder(const std::string& dir) {
 }
 
 int runTour(const std::string& out, const std::string& renderer) {
-    const bool gles = renderer == "gles";
+    const bool gles = renderer == "gles" || renderer == "attribute";
     if (!makeFolder(out)) {
         return 1;
     }
@@ -370,8 +383,21 @@ int runTour(const std::string& out, const std::string& renderer) {
         if (!context) {
             return 1; // logged
         }
+    }
+    if (renderer == "gles") {
         g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
             return eng::gles::GlesRenderDevice::create(w, h);
+        };
+    } else if (renderer == "attribute") {
+        g_attribution = std::make_unique<TourAttribution>(out);
+        g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
+            std::vector<LockstepDevice::Other> others;
+            others.push_back({"sdl", eng::sdl::createOffscreenDevice(w, h)});
+            others.push_back({"gles", eng::gles::GlesRenderDevice::create(w, h)});
+            auto device = std::make_unique<LockstepDevice>(w, h, std::move(others),
+                                                           eng::sdl::createOffscreenDevice(w, h));
+            g_attribution->watch(device.get());
+            return device;
         };
     } else if (renderer == "sdl") {
         g_makeDevice = [](int w, int h) { return eng::sdl::createOffscreenDevice(w, h); };
@@ -386,6 +412,9 @@ int runTour(const std::string& out, const std::string& renderer) {
     effects(tour);
     overlays(tour);
     results(tour);
+    if (g_attribution) {
+        g_attribution->finish();
+    }
     return tour.finish();
 }
 
@@ -402,8 +431,12 @@ int main(int argc, char** argv) {
                              renderer.c_str());
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--attribute") == 0) {
+            renderer = "attribute";
         } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: %s [--renderer software|gles|sdl] [OUT_DIR]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--renderer software|gles|sdl | --attribute] [OUT_DIR]\n",
+                         argv[0]);
             return 2;
         } else {
             out = argv[i];
