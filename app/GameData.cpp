@@ -114,6 +114,30 @@ int readInt(const char* key) {
     return store()->getInteger(key, 0);
 }
 
+/// The values every full save stores, under their keys.
+struct SavedValue {
+    const char* key;
+    int32_t* value;
+};
+constexpr SavedValue kSavedValues[] = {
+    {"g_GameMoney", &g_GameMoney},     {"g_GameLeiPack", &g_GameLeiPack},
+    {"g_GameKxPack", &g_GameKxPack},   {"g_CJ_KillNpc", &g_CJ_KillNpc},
+    {"g_CJ_KillBoss", &g_CJ_KillBoss}, {"g_CJ_HpPack", &g_CJ_HpPack},
+    {"g_CJ_LeiPack", &g_CJ_LeiPack},   {"g_CJ_KxPack", &g_CJ_KxPack},
+    {"g_GameDunOpen", &g_GameDunOpen}, {"g_IsNoInFive", &g_IsNoInFive},
+};
+
+/// A store whose first-run mark was lost to damage still holds the player's values: only a
+/// store without any of them is a first run.
+bool holdsSavedValues() {
+    for (const SavedValue& v : kSavedValues) {
+        if (store()->hasKey(v.key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void GameOpenInit() {
@@ -131,21 +155,15 @@ void GameOpenInit() {
 }
 
 void readData() {
-    if (!store()->getBool("box2d", false)) {
+    const bool marked = store()->getBool("box2d", false);
+    if (!marked && !holdsSavedValues()) {
         // First run: the start values become the stored ones.
         g_saveData();
         return;
     }
-    g_GameMoney = readInt("g_GameMoney");
-    g_GameKxPack = readInt("g_GameKxPack");
-    g_GameLeiPack = readInt("g_GameLeiPack");
-    g_CJ_KillNpc = readInt("g_CJ_KillNpc");
-    g_CJ_KillBoss = readInt("g_CJ_KillBoss");
-    g_CJ_HpPack = readInt("g_CJ_HpPack");
-    g_CJ_LeiPack = readInt("g_CJ_LeiPack");
-    g_CJ_KxPack = readInt("g_CJ_KxPack");
-    g_GameDunOpen = readInt("g_GameDunOpen");
-    g_IsNoInFive = readInt("g_IsNoInFive");
+    for (const SavedValue& v : kSavedValues) {
+        *v.value = readInt(v.key);
+    }
 
     if (const int v = readInt("NB_QIANG_SUO"); v != 0) {
         Qiang_jieshaoKuang = 0;
@@ -179,21 +197,18 @@ void readData() {
             Game_Qiang_Type_Level[n].locked = 0;
         }
     }
+    if (!marked) {
+        store()->setBool("box2d", true);
+        store()->flush();
+    }
 }
 
 void g_saveData() {
     eng::UserDefault* s = store();
     s->setBool("box2d", true);
-    s->setInteger("g_GameMoney", g_GameMoney);
-    s->setInteger("g_GameLeiPack", g_GameLeiPack);
-    s->setInteger("g_GameKxPack", g_GameKxPack);
-    s->setInteger("g_CJ_KillNpc", g_CJ_KillNpc);
-    s->setInteger("g_CJ_KillBoss", g_CJ_KillBoss);
-    s->setInteger("g_CJ_HpPack", g_CJ_HpPack);
-    s->setInteger("g_CJ_LeiPack", g_CJ_LeiPack);
-    s->setInteger("g_CJ_KxPack", g_CJ_KxPack);
-    s->setInteger("g_GameDunOpen", g_GameDunOpen);
-    s->setInteger("g_IsNoInFive", g_IsNoInFive);
+    for (const SavedValue& v : kSavedValues) {
+        s->setInteger(v.key, *v.value);
+    }
     s->flush();
 }
 

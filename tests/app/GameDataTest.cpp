@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -125,6 +127,41 @@ TEST_F(GameDataTest, SecondStartReadsTheStoredStateBackAndResetsFirstAid) {
     // No bought flag for the super gun: only NB_QIANG_SUO unlocks it at load.
     EXPECT_EQ(Game_Qiang_Type_Level[8].locked, 1);
     EXPECT_EQ(Qiang_jieshaoKuang, 1);
+}
+
+// A settings file whose first-run mark is damaged (no backup) still holds the player's
+// coins and counters: the start keeps them and marks the store again, it is no first run.
+TEST_F(GameDataTest, DamagedFirstRunMarkKeepsTheStoredValues) {
+    GameOpenInit();
+    g_GameMoney = 4321;
+    g_GameLeiPack = 7;
+    g_CJ_KillBoss = 3;
+    g_saveData();
+    ASSERT_TRUE(store()->waitForWriter());
+    const std::string path = store()->filePath();
+    restart();
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string mark = "<bool key=\"box2d\" value=\"true\"/>";
+    const size_t at = text.find(mark);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, mark.size(), "<bool key=\"box2d\" value=\"maybe\"/>");
+    fs::remove(path + ".bak");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+
+    GameOpenInit();
+    EXPECT_EQ(g_GameMoney, 4321);
+    EXPECT_EQ(g_GameLeiPack, 7);
+    EXPECT_EQ(g_CJ_KillBoss, 3);
+    EXPECT_TRUE(store()->getBool("box2d"));
+    ASSERT_TRUE(store()->waitForWriter());
+    restart();
+    GameOpenInit();
+    EXPECT_EQ(g_GameMoney, 4321) << "the values read back after the next start too";
+    EXPECT_TRUE(store()->getBool("box2d"));
 }
 
 TEST_F(GameDataTest, BoughtFlagsUnlockAtLoad) {
