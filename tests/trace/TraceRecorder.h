@@ -35,8 +35,10 @@ public:
     void watchHost(const std::vector<int>* notifications, const std::vector<int>* quits);
     /// Writes a readable dump (tree and sounds) of frames first … last into out as they pass.
     void dumpFrames(long first, long last, std::ostream* out);
-    /// Starts recording: reads the settings file as it stands (no lines) and installs the
-    /// frame observer.
+    /// The settings file the run starts from (its bytes; "" for none, the default): the first
+    /// frame's lines are the changes from it. Also after a fresh install in mid-run.
+    void setSettingsBaseline(const std::string& fileBytes);
+    /// Starts recording at the next frame (installs the frame observer).
     void attach();
     /// Stops: the last, partial window gets its line.
     void detach();
@@ -53,7 +55,7 @@ public:
 
 private:
     void onFrame();
-    void readSettings(bool report);
+    void readSettings();
     void recordSounds(std::uint64_t& digest, std::ostream* dump);
     void recordScreen();
     void recordHost();
