@@ -8,6 +8,7 @@
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
 #include "engine/MenuItem.h"
+#include "engine/UserDefault.h"
 #include "frontend/ArmoryTables.h"
 #include "frontend/EqutLayer.h"
 #include "frontend/LevelLayer.h"
@@ -53,6 +54,7 @@ void onSession(const std::string& name, const SessionBody& body) {
         GameSession s;
         setHostBridge(&calls);
         trace.watchHost(&calls.sms, &calls.quits);
+        trace.gameStarted("");
         trace.attach();
         body(s, trace);
         trace.detach();
@@ -243,11 +245,13 @@ public:
 private:
     void start(DeviceDate date) {
         setDeviceDateOverride(date);
+        const std::string before = readFile((data_ / eng::UserDefault::kFileName).string());
         bot::HostOptions options;
         options.dataDir = data_.path().string();
         host_ = std::make_unique<bot::BotHost>(options);
         host_->setQuitEndsGame(false);
         trace_.watchHost(&host_->notifications(), &host_->quitRequests());
+        trace_.gameStarted(before);
         trace_.note("start on " + std::to_string(date.year) + "-" + std::to_string(date.month) +
                     "-" + std::to_string(date.day));
         player_ = std::make_unique<bot::Player>(*host_, options_);

@@ -38,7 +38,7 @@ void walk(const std::string& name, void (*group)(TourHooks&)) {
             calls.sms.clear();
             calls.quits.clear();
             trace.watchHost(&calls.sms, &calls.quits);
-            trace.setSettingsBaseline("");
+            trace.gameStarted("");
             trace.note("fresh install");
         };
         hooks.shot = [&](GameSession& s, const std::string& picture) {

@@ -340,10 +340,6 @@ void TraceRecorder::attach() {
     }
     g_attached = this;
     attached_ = true;
-    if (auto* sounds = eng::AudioRecorder::shared()) {
-        recorderSeen_ = sounds;
-        soundsSeen_ = sounds->calls().size();
-    }
     eng::Director::getInstance()->setFrameObserver([this] { onFrame(); });
 }
 
@@ -492,11 +488,14 @@ bool parseSettings(const std::string& bytes, std::map<std::string, std::string>&
 }
 } // namespace
 
-void TraceRecorder::setSettingsBaseline(const std::string& fileBytes) {
-    if (fileBytes.empty() || !parseSettings(fileBytes, stored_)) {
+void TraceRecorder::gameStarted(const std::string& settingsBytes) {
+    if (settingsBytes.empty() || !parseSettings(settingsBytes, stored_)) {
         stored_.clear();
     }
     storeSeen_ = nullptr;
+    // A new engine may sit where the old one was: its calls count from its first.
+    recorderSeen_ = eng::AudioRecorder::shared();
+    soundsSeen_ = 0;
 }
 
 void TraceRecorder::readSettings() {

@@ -35,9 +35,10 @@ public:
     void watchHost(const std::vector<int>* notifications, const std::vector<int>* quits);
     /// Writes a readable dump (tree and sounds) of frames first … last into out as they pass.
     void dumpFrames(long first, long last, std::ostream* out);
-    /// The settings file the run starts from (its bytes; "" for none, the default): the first
-    /// frame's lines are the changes from it. Also after a fresh install in mid-run.
-    void setSettingsBaseline(const std::string& fileBytes);
+    /// The game has started (again), on a settings file with these bytes ("" for a fresh
+    /// install): the next frame's lines are the stored keys' changes from them, and sounds are
+    /// counted from the first call of the sound engine now running. Call it after each start.
+    void gameStarted(const std::string& settingsBytes);
     /// Starts recording at the next frame (installs the frame observer).
     void attach();
     /// Stops: the last, partial window gets its line.
