@@ -5,6 +5,7 @@
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/soft/BilinearScaler.h"
+#include "engine/backend/soft/JoinedSpans.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/NearestSpan.h"
 #include "engine/backend/soft/OverBlend.h"
@@ -640,6 +641,10 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         pixman_image_unref(mask);
         return;
     }
+    if (op == PIXMAN_OP_OVER && (count == 1 || disjointPair(v, tri))) {
+        overSampled(*t, v, tri, count, box, c);
+        return;
+    }
     // The picture's texels at the pixel centres, tinted: blended over span by span straight
     // onto the target where no pixel is drawn twice, else into a box of its own (clear
     // elsewhere) that then goes onto the target in one composite. pixman's own sampling
@@ -683,6 +688,58 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, source_.data(), bw * 4);
     composite(op, image, nullptr, 0, 0, bx0, by0, bw, bh, kWhite);
     pixman_image_unref(image);
+}
+
+// One triangle, or two that hold no pixel twice, of one colour and one mapping onto the
+// picture, blended over: each row's texels at the pixel centres sampled, tinted and blended
+// onto the target in one pass, the two triangles' parts of a row joined into one span.
+void SoftRenderDevice::overSampled(const SoftTexture& t, const Vertex* v, const int* tri, int count,
+                                   const IntRect& box, Color4B c) {
+    double m[6];
+    texelMapping(v, tri, t.w, t.h, m);
+    constexpr double kOne = 65536; // texel positions in 16.16 fixed point
+    NearestWalk walk;
+    walk.texels = reinterpret_cast<const uint32_t*>(t.bytes.data());
+    walk.stride = t.w;
+    walk.maxU = t.w - 1;
+    walk.maxV = t.h - 1;
+    walk.du = static_cast<int32_t>(std::lround(m[0] * kOne));
+    walk.dv = static_cast<int32_t>(std::lround(m[3] * kOne));
+    const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
+                   tb = (c.b * ta + 127) / 255;
+    const uint32_t tints = tb | tg << 8 | tr << 16 | ta << 24;
+    // Pixel centres map into the texture (its edge pixels to within a texel of it).
+    auto startAt = [&](int x, int row, int32_t& u, int32_t& w) {
+        const double cx = x + 0.5, cy = row + 0.5;
+        u = toFixed(m[0] * cx + m[1] * cy + m[2]);
+        w = toFixed(m[3] * cx + m[4] * cy + m[5]);
+    };
+    const int bx1 = box.x + box.w, by1 = box.y + box.h;
+    auto span = [&](int row, int x0, int split, int x1) {
+        x0 = std::max(x0, box.x);
+        x1 = std::min(x1, bx1);
+        if (row < box.y || row >= by1 || x0 >= x1) {
+            return;
+        }
+        split = std::clamp(split, x0, x1);
+        NearestWalk at = walk;
+        startAt(x0, row, at.u, at.v);
+        if (split < x1) {
+            at.restart = split - x0;
+            startAt(split, row, at.u2, at.v2);
+        }
+        overNearestSpan(at, x1 - x0, tints, &frame_[static_cast<size_t>(row) * width_ + x0]);
+    };
+    float x[6], y[6];
+    for (int k = 0; k < 3 * count; ++k) {
+        x[k] = v[tri[k]].x;
+        y[k] = v[tri[k]].y;
+    }
+    if (count == 2) {
+        forEachJoinedSpan(x, y, width_, height_, rows_, span);
+    } else {
+        forEachSpan(x, y, width_, height_, [&](int row, int x0, int x1) { span(row, x0, x1, x1); });
+    }
 }
 
 // A triangle whose corners differ in colour: colour and texture coordinates interpolated
