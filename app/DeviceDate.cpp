@@ -52,6 +52,10 @@ int daysBetween(const DeviceDate& from, const DeviceDate& to) {
     return static_cast<int>(std::clamp<int64_t>(days, INT_MIN, INT_MAX));
 }
 
+bool isCalendarDate(const DeviceDate& date) {
+    return date.year > 0 && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
+}
+
 bool isRealDate(const DeviceDate& date) {
     constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (date.month < 1 || date.month > 12 || date.day < 1) {

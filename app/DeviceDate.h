@@ -24,3 +24,6 @@ int daysBetween(const DeviceDate& from, const DeviceDate& to);
 /// Whether `date` names a day that exists: month 1 … 12 and a day of that month (29 February in
 /// leap years only). Any year, even 0 or below, is allowed: the caller bounds it.
 bool isRealDate(const DeviceDate& date);
+/// Whether a stored date can be counted from: a positive year, month 1 … 12 and day 1 … 31 (the
+/// day is not checked against its month, as the daily reward and the offers always read them).
+bool isCalendarDate(const DeviceDate& date);

@@ -201,6 +201,9 @@ void Director::mainLoop() {
     }
     ++totalFrames_;
     AutoreleasePool::instance().drain();
+    if (frameObserver_) {
+        frameObserver_();
+    }
 }
 
 void Director::drawScene() {

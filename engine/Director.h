@@ -121,7 +121,13 @@ public:
 
     /// Back to the start state: running scene exits and is cleaned up, timers, actions and
     /// input handlers are dropped, pause and end flags cleared (tests, and the runner at exit).
+    /// The frame observer stays.
     void reset();
+
+    /// Installs a function called at the end of every frame that steps time (drawn or not),
+    /// after the pool is drained: a recorder of what the frame left (tests and tools). It must
+    /// not change the game. An empty function removes it.
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
 
 private:
     Director();
@@ -136,6 +142,7 @@ private:
     Ref<Scene> running_;
     Ref<Scene> next_;
     std::vector<std::function<void()>> purgeHooks_;
+    std::function<void()> frameObserver_;
     unsigned lostDevice_ = 0; // serial of a lost device whose textures wait for a new one
     bool paused_ = false;
     // Set by end() from any thread, taken by mainLoop() on the main thread.

@@ -6,10 +6,6 @@ namespace armory {
 
 namespace {
 
-bool isCalendarDate(const DeviceDate& d) {
-    return d.year > 0 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
-}
-
 /// The tier of a day after the first visit; `days` > 0 is the number of days since it.
 int tierOfLaterDay(const DeviceDate& first, const DeviceDate& today, int days) {
     int tier = 0;

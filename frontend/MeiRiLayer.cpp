@@ -41,10 +41,6 @@ DeviceDate lastClaim() {
                       store()->getInteger("day", 0)};
 }
 
-bool isCalendarDate(const DeviceDate& d) {
-    return d.year > 0 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
-}
-
 MenuLayer* mainMenu() {
     return dynamic_cast<MenuLayer*>(Singleton<Global>::instance()->menuLayer);
 }

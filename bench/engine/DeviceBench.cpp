@@ -2,18 +2,22 @@
 // and on SDL's software renderer (the device headless runs had before), each submitted to the
 // device as the renderer submits it: opaque and alpha copies, tinted and translucent copies,
 // scaled copies with linear and nearest filtering, mirrored, quarter-turned and turned
-// pictures, fills (opaque, translucent over the whole frame, additive, multiply), no blending,
-// triangles that are no quads and quads of several colours. Rounds alternate between the
+// pictures (blended over and added), fills (opaque, translucent over the whole frame, additive,
+// multiply), no blending, triangles that are no quads (of a picture and of a colour) and quads
+// of several colours. Rounds alternate between the
 // sides and each figure is the median.
 //
 // Prints, for each draw: both devices' ns per pixel, software / SDL, and software / the
 // software device's alpha copy (target: no draw above 3). Then a plain blend loop's ns per
 // pixel (what a pixel costs without a drawing library) against the software alpha copy.
+// `bench_engine_device WORDS` measures only the draws whose names hold WORDS (and the alpha
+// copy, the yardstick).
 #include "BenchKit.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,15 +90,15 @@ Draw quads(const std::string& name, Picture p, eng::BlendMode blend, eng::Color4
     return d;
 }
 
-// n triangles that are no quads: the upper left halves of pictures.
-Draw triangles(int n) {
-    Draw d{"triangles, no quads", Picture::Alpha, true, eng::BlendMode::Normal, {}, {}, 0};
+// n triangles that are no quads: the upper left halves of pictures (of a colour without one).
+Draw triangles(const std::string& name, Picture p, eng::Color4B colour, int n) {
+    Draw d{name, p, true, eng::BlendMode::Normal, {}, {}, 0};
     for (int i = 0; i < n; ++i) {
         float x = spread(i, kW - kSide), y = spread(i * 31 + 7, kH - kSide);
         int base = static_cast<int>(d.vertices.size());
-        d.vertices.push_back({x, y, kWhite, 0, 0});
-        d.vertices.push_back({x + kSide, y, kWhite, 1, 0});
-        d.vertices.push_back({x, y + kSide, kWhite, 0, 1});
+        d.vertices.push_back({x, y, colour, 0, 0});
+        d.vertices.push_back({x + kSide, y, colour, 1, 0});
+        d.vertices.push_back({x, y + kSide, colour, 0, 1});
         d.indices.insert(d.indices.end(), {base, base + 1, base + 2});
         d.pixels += kSide * kSide / 2.0;
     }
@@ -122,6 +126,8 @@ std::vector<Draw> draws() {
     out.push_back(quads("turned 30 degrees", Picture::Alpha, B::Normal, kWhite, 200, 1, 30));
     out.push_back(quads("turned, tinted, translucent", Picture::Alpha, B::Normal,
                         {255, 160, 96, 160}, 200, 1, 30));
+    out.push_back(
+        quads("turned 30 degrees, additive", Picture::Alpha, B::Additive, kWhite, 200, 1, 30));
     out.push_back(quads("additive copy", Picture::Alpha, B::Additive, kWhite, 200));
     out.push_back(
         quads("additive tinted copy", Picture::Alpha, B::Additive, {255, 160, 96, 200}, 200));
@@ -137,7 +143,9 @@ std::vector<Draw> draws() {
     }
     out.push_back(std::move(dim));
     out.push_back(quads("additive fill", Picture::None, B::Additive, {60, 30, 10, 255}, 200));
-    out.push_back(triangles(400));
+    out.push_back(triangles("triangles, no quads", Picture::Alpha, kWhite, 400));
+    out.push_back(
+        triangles("triangles, no quads, no picture", Picture::None, {200, 90, 40, 160}, 400));
     out.push_back(quads("quads of several colours", Picture::Alpha, B::Normal, kWhite, 200, 1, 0,
                         false, false, true, gradient));
     return out;
@@ -177,13 +185,19 @@ struct Side {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (!eng::sdl::initPlatform(false)) {
         return 1;
     }
     {
         Side soft(benchkit::Device::Soft), sdl(benchkit::Device::Sdl);
-        const std::vector<Draw> all = draws();
+        std::vector<Draw> all = draws();
+        if (argc > 1) {
+            const std::string words = argv[1];
+            std::erase_if(all, [&](const Draw& d) {
+                return d.name != "alpha copy" && d.name.find(words) == std::string::npos;
+            });
+        }
         std::vector<benchkit::Side> sides;
         for (Side* s : {&soft, &sdl}) {
             sides.push_back({nullptr, [s] { s->emptyFrame(); }, nullptr});

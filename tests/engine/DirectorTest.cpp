@@ -98,6 +98,23 @@ TEST(DirectorTest, BackgroundStopsTheAnimationAndForegroundStartsIt) {
     EXPECT_EQ(d->getTotalFrames(), 10u);
 }
 
+TEST(DirectorTest, TheFrameObserverSeesEachSteppedFrameAfterItsUpdates) {
+    CountingApp app;
+    Headless h(&app);
+    Director* d = Director::getInstance();
+    std::vector<unsigned> seen;
+    d->setFrameObserver([&] { seen.push_back(d->getTotalFrames()); });
+    h.step(2);
+    h.enterBackground(); // no frame is stepped while the animation stops
+    h.step(3);
+    h.enterForeground();
+    h.step(1);
+    d->end(); // the frame that ends the loop steps nothing
+    h.step(2);
+    d->setFrameObserver({});
+    EXPECT_EQ(seen, (std::vector<unsigned>{1, 2, 3}));
+}
+
 TEST(DirectorTest, SimulatedClockAdvancesExactlyOneSixtiethPerFrame) {
     Headless h;
     h.run(Scene::create());

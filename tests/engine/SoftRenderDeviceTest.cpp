@@ -166,6 +166,10 @@ TEST_F(SoftRenderDeviceTest, EveryDrawGivesTheColourOfItsBlend) {
          BlendMode::Normal, false, 60, 40, over({0, 0, 200, 128}, kGround)},
         {"additive copy", 1, rect(10, 10, 30, 30), BlendMode::Additive, false, 20, 20,
          {40, 80, 255, 255}},
+        {"turned additive quad", 2, turned(40, 20, 80, 60, 30), BlendMode::Additive, false, 60,
+         40, {40, 180, 120, 255}},
+        {"turned additive tinted quad", 1, turned(40, 20, 80, 60, 30, {255, 255, 128, 128}),
+         BlendMode::Additive, false, 60, 40, {40, 80, 170, 255}},
         {"opaque fill", 0, rect(10, 10, 30, 30, {10, 20, 30, 255}), BlendMode::Normal, false, 20,
          20, {10, 20, 30, 255}},
         {"translucent fill, whole target", 0, rect(0, 0, kW, kH, {0, 0, 0, 120}),
@@ -240,6 +244,46 @@ TEST_F(SoftRenderDeviceTest, ALoneTriangleCoversThePixelCentresInsideIt) {
     for (const Look& l : looks) {
         EXPECT_TRUE(near(frame.pixel(l.x, l.y), l.inside ? kBlue : kGround, 0))
             << l.what << ": " << frame.pixel(l.x, l.y);
+    }
+}
+
+// Without blending a draw replaces the pixels it covers and no others: a turned picture or a
+// triangle leaves the rest of the box around it as it was.
+TEST_F(SoftRenderDeviceTest, DrawsWithoutBlendingLeaveThePixelsBesideThemAlone) {
+    const Color4B white{255, 255, 255, 255}, grey{128, 128, 128, 255};
+    const Vertex one[3] = {
+        {10.5f, 10.5f, white, 0, 0}, {50.5f, 10.5f, white, 1, 0}, {10.5f, 50.5f, white, 0, 1}};
+    const Vertex shaded[3] = {
+        {10.5f, 10.5f, white, 0, 0}, {50.5f, 10.5f, grey, 1, 0}, {10.5f, 50.5f, grey, 0, 1}};
+    const int idx[3] = {0, 1, 2};
+    const Quad turnedQuad = turned(40, 20, 80, 60, 30);
+    struct Draw {
+        const char* name;
+        int texture;
+        const Vertex* v;
+        int nv;
+        const int* idx;
+        int ni;
+        int insideX, insideY, besideX, besideY;
+    };
+    const Draw draws[] = {
+        {"a triangle of one colour", 0, one, 3, idx, 3, 20, 20, 40, 40},
+        {"a picture's triangle", 1, one, 3, idx, 3, 20, 20, 40, 40},
+        {"a triangle of several colours", 0, shaded, 3, idx, 3, 20, 20, 40, 40},
+        {"a turned picture", 1, turnedQuad.v.data(), 4, turnedQuad.idx.data(), 6, 60, 40, 41, 21},
+    };
+    for (const Draw& d : draws) {
+        device.clear(kGround);
+        DeviceTexture* t = texture(d.texture, false);
+        device.drawGeometry(t, d.v, d.nv, d.idx, d.ni, BlendMode::None);
+        Image frame;
+        ASSERT_TRUE(device.readPixels(frame));
+        EXPECT_FALSE(near(frame.pixel(d.insideX, d.insideY), kGround, 0)) << d.name;
+        EXPECT_TRUE(near(frame.pixel(d.besideX, d.besideY), kGround, 0))
+            << d.name << ": " << frame.pixel(d.besideX, d.besideY);
+        if (t) {
+            device.destroyTexture(t);
+        }
     }
 }
 

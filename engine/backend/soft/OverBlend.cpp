@@ -59,28 +59,39 @@ __attribute__((target("avx2"))) inline __m256i keptWide8(__m256i s, __m256i d) {
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-__attribute__((target("avx2"))) int overAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
-    const __m256i zero = _mm256_setzero_si256();
-    int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+// The whole row eight pixels at a time; a short last group is loaded and stored through a
+// mask, so nothing past the row is read or written.
+__attribute__((target("avx2"))) void overAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256(), lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int x = 0; x < n; x += 8) {
+        const bool whole = x + 8 <= n;
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
+        const auto* from = reinterpret_cast<const int*>(src + x);
+        auto* to = reinterpret_cast<int*>(dst + x);
+        __m256i s = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))
+                          : _mm256_maskload_epi32(from, keep);
         // Groups wholly clear leave the target as it is, wholly opaque ones replace it.
         __m256i alphas = _mm256_srli_epi32(s, 24);
         if (_mm256_testz_si256(alphas, alphas)) {
             continue;
         }
+        __m256i d;
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, _mm256_set1_epi32(255))) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
-            continue;
+            d = s;
+        } else {
+            __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to))
+                              : _mm256_maskload_epi32(to, keep);
+            // Unpacking and packing both stay within each 128-bit half, so the order holds.
+            __m256i lo = keptWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(t, zero));
+            __m256i hi = keptWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(t, zero));
+            d = _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
         }
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-        // Unpacking and packing both stay within each 128-bit half, so the order holds.
-        __m256i lo = keptWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        __m256i hi = keptWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
-                            _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), d);
+        } else {
+            _mm256_maskstore_epi32(to, keep, d);
+        }
     }
-    return x;
 }
 #endif
 
@@ -89,9 +100,12 @@ __attribute__((target("avx2"))) int overAvx2(const std::uint32_t* src, std::uint
 void overRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable) {
     int x = 0;
 #if defined(BULWARK_OVER_SIMD)
+    if (!portable && cpuHasAvx2()) {
+        overAvx2(src, dst, n);
+        return;
+    }
     if (!portable) {
-        x = cpuHasAvx2() ? overAvx2(src, dst, n) : 0;
-        x += overSse2(src + x, dst + x, n - x);
+        x = overSse2(src, dst, n);
     }
 #else
     (void)portable;

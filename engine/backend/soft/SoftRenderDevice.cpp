@@ -4,12 +4,14 @@
 #include "engine/Log.h"
 #include "engine/backend/Backends.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/soft/AddBlend.h"
 #include "engine/backend/soft/BilinearScaler.h"
 #include "engine/backend/soft/JoinedSpans.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/NearestSpan.h"
 #include "engine/backend/soft/OverBlend.h"
 #include "engine/backend/soft/QuadShape.h"
+#include "engine/backend/soft/ShadedSpan.h"
 #include "engine/backend/soft/TriangleSpans.h"
 
 #include <pixman.h>
@@ -71,6 +73,25 @@ pixman_op_t operatorOf(BlendMode b) {
         break;
     }
     return PIXMAN_OP_OVER;
+}
+
+// The premultiplied row src[0..n) onto the target's row dst by the operator of a blend mode,
+// as pixman would composite it.
+void blendRow(pixman_op_t op, const uint32_t* src, uint32_t* dst, int n) {
+    switch (op) {
+    case PIXMAN_OP_OVER:
+        overRow(src, dst, n);
+        return;
+    case PIXMAN_OP_ADD:
+        addRow(src, dst, n);
+        return;
+    case PIXMAN_OP_MULTIPLY:
+        multiplyRow(src, dst, n);
+        return;
+    default:
+        std::copy(src, src + n, dst);
+        return;
+    }
 }
 
 pixman_transform_t affine(double a, double b, double c, double d, double e, double f) {
@@ -610,7 +631,11 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     const int bx0 = box.x, by0 = box.y, bx1 = box.x + box.w, by1 = box.y + box.h;
     int bw = bx1 - bx0, bh = by1 - by0;
     Color4B c = v[tri[0]].color;
-    int op = operatorOf(blend);
+    const pixman_op_t op = operatorOf(blend);
+    // Span by span straight onto the target where no pixel is drawn twice (or drawing one
+    // again changes nothing); else into a box of its own, clear elsewhere, that then goes
+    // onto the target in one composite.
+    const bool direct = count == 1 || op == PIXMAN_OP_SRC || disjointPair(v, tri);
     // Calls span(row, x0, x1) for the pixels of the triangles, within the box.
     auto spans = [&](auto&& span) {
         for (int k = 0; k < count; ++k) {
@@ -625,6 +650,17 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
             });
         }
     };
+    auto target = [&](int row, int x) { return &frame_[static_cast<size_t>(row) * width_ + x]; };
+    const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
+                   tb = (c.b * ta + 127) / 255;
+    const uint32_t tints = tb | tg << 8 | tr << 16 | ta << 24; // the colour, premultiplied
+    if (!t && direct) {
+        source_.assign(static_cast<size_t>(bw), tints);
+        spans([&](int row, int x0, int x1) {
+            blendRow(op, source_.data(), target(row, x0), x1 - x0);
+        });
+        return;
+    }
     if (!t) {
         int stride = (bw + 3) & ~3;
         mask_.assign(static_cast<size_t>(stride) * bh, 0);
@@ -641,17 +677,10 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         pixman_image_unref(mask);
         return;
     }
-    if (op == PIXMAN_OP_OVER && (count == 1 || disjointPair(v, tri))) {
-        overSampled(*t, v, tri, count, box, c);
-        return;
-    }
-    // The picture's texels at the pixel centres, tinted: blended over span by span straight
-    // onto the target where no pixel is drawn twice, else into a box of its own (clear
-    // elsewhere) that then goes onto the target in one composite. pixman's own sampling
-    // through a turned transform takes several times longer.
+    // The picture's texels at the pixel centres, tinted. pixman's own sampling through a
+    // turned transform takes several times longer.
     double m[6];
     texelMapping(v, tri, t->w, t->h, m);
-    const bool direct = op == PIXMAN_OP_OVER && (count == 1 || disjointPair(v, tri));
     if (direct) {
         source_.resize(static_cast<size_t>(bw));
     } else {
@@ -659,26 +688,48 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     }
     const uint32_t* texels = t->words();
     const bool tinted = !(c == kWhite);
-    const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
-                   tb = (c.b * ta + 127) / 255;
-    const uint32_t tints = tb | tg << 8 | tr << 16 | ta << 24;
     constexpr double kOne = 65536; // texel positions in 16.16 fixed point
     const auto du = static_cast<int32_t>(std::lround(m[0] * kOne));
     const auto dv = static_cast<int32_t>(std::lround(m[3] * kOne));
     const int lastU = t->w - 1, lastV = t->h - 1, pitch = t->w;
+    // A span that moves one texel a pixel along a row of texels (an upright, unscaled
+    // picture) reads that row as it lies.
+    const bool alongRows = du == 1 << 16 && dv == 0;
+    if (op == PIXMAN_OP_OVER && direct && !alongRows) {
+        NearestWalk walk;
+        walk.texels = texels;
+        walk.stride = pitch;
+        walk.maxU = lastU;
+        walk.maxV = lastV;
+        walk.du = du;
+        walk.dv = dv;
+        overSampled(walk, m, v, tri, count, box, tints);
+        return;
+    }
     spans([&](int row, int x0, int x1) {
         double cx = x0 + 0.5, cy = row + 0.5;
         // Pixel centres map into the texture (its edge pixels to within a texel of it).
         int32_t u = toFixed(m[0] * cx + m[1] * cy + m[2]);
         int32_t w = toFixed(m[3] * cx + m[4] * cy + m[5]);
+        const int n = x1 - x0, tu = u >> 16, tv = w >> 16;
         uint32_t* out =
             direct ? source_.data() : &source_[static_cast<size_t>(row - by0) * bw + (x0 - bx0)];
-        sampleNearestSpan(texels, pitch, lastU, lastV, u, w, du, dv, x1 - x0, out);
+        const uint32_t* sampled = out;
+        if (alongRows && tv >= 0 && tv <= lastV && tu >= 0 && tu + n - 1 <= lastU) {
+            const uint32_t* from = texels + static_cast<size_t>(tv) * pitch + tu;
+            if (direct && !tinted) {
+                sampled = from;
+            } else {
+                std::copy(from, from + n, out);
+            }
+        } else {
+            sampleNearestSpan(texels, pitch, lastU, lastV, u, w, du, dv, n, out);
+        }
         if (tinted) {
-            scaleRow(out, x1 - x0, tints);
+            scaleRow(out, n, tints);
         }
         if (direct) {
-            overRow(out, &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);
+            blendRow(op, sampled, target(row, x0), n);
         }
     });
     if (direct) {
@@ -690,24 +741,12 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     pixman_image_unref(image);
 }
 
-// One triangle, or two that hold no pixel twice, of one colour and one mapping onto the
-// picture, blended over: each row's texels at the pixel centres sampled, tinted and blended
-// onto the target in one pass, the two triangles' parts of a row joined into one span.
-void SoftRenderDevice::overSampled(const SoftTexture& t, const Vertex* v, const int* tri, int count,
-                                   const IntRect& box, Color4B c) {
-    double m[6];
-    texelMapping(v, tri, t.w, t.h, m);
-    constexpr double kOne = 65536; // texel positions in 16.16 fixed point
-    NearestWalk walk;
-    walk.texels = reinterpret_cast<const uint32_t*>(t.bytes.data());
-    walk.stride = t.w;
-    walk.maxU = t.w - 1;
-    walk.maxV = t.h - 1;
-    walk.du = static_cast<int32_t>(std::lround(m[0] * kOne));
-    walk.dv = static_cast<int32_t>(std::lround(m[3] * kOne));
-    const uint32_t ta = c.a, tr = (c.r * ta + 127) / 255, tg = (c.g * ta + 127) / 255,
-                   tb = (c.b * ta + 127) / 255;
-    const uint32_t tints = tb | tg << 8 | tr << 16 | ta << 24;
+// One triangle, or two that hold no pixel twice, of one colour and one mapping m onto the
+// picture, blended over: each row's texels at the pixel centres sampled along `walk`, tinted
+// and blended onto the target in one pass, the two triangles' parts of a row joined into one
+// span.
+void SoftRenderDevice::overSampled(const NearestWalk& walk, const double m[6], const Vertex* v,
+                                   const int* tri, int count, const IntRect& box, uint32_t tints) {
     // Pixel centres map into the texture (its edge pixels to within a texel of it).
     auto startAt = [&](int x, int row, int32_t& u, int32_t& w) {
         const double cx = x + 0.5, cy = row + 0.5;
@@ -743,8 +782,8 @@ void SoftRenderDevice::overSampled(const SoftTexture& t, const Vertex* v, const 
 }
 
 // A triangle whose corners differ in colour: colour and texture coordinates interpolated
-// at each pixel centre, the texel nearest, into a box of its own that then goes onto the
-// target in one composite.
+// at each pixel centre, the texel nearest, blended span by span straight onto the target (one
+// triangle holds no pixel twice).
 void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tri,
                                   BlendMode blend) {
     const Vertex &p0 = v[tri[0]], &p1 = v[tri[1]], &p2 = v[tri[2]];
@@ -766,18 +805,18 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
         return Plane{a0, (d1 * y2 - d2 * y1) / det, (x1 * d2 - x2 * d1) / det};
     };
     const double tw = t ? t->w : 0, th = t ? t->h : 0;
-    const Plane planes[6] = {
+    const Plane planes[ShadedSpan::kCount] = {
         plane(p0.color.r, p1.color.r, p2.color.r), plane(p0.color.g, p1.color.g, p2.color.g),
         plane(p0.color.b, p1.color.b, p2.color.b), plane(p0.color.a, p1.color.a, p2.color.a),
         plane(p0.u * tw, p1.u * tw, p2.u * tw),    plane(p0.v * th, p1.v * th, p2.v * th)};
-    int32_t step[6];
-    for (int k = 0; k < 6; ++k) {
-        step[k] = planes[k].step();
+    ShadedSpan span;
+    for (int k = 0; k < ShadedSpan::kCount; ++k) {
+        span.step[k] = planes[k].step();
     }
-    source_.assign(static_cast<size_t>(box.w) * box.h, 0);
+    source_.resize(static_cast<size_t>(box.w));
     const uint32_t* texels = t ? t->words() : nullptr;
     const int lastU = t ? t->w - 1 : 0, lastV = t ? t->h - 1 : 0, pitch = t ? t->w : 0;
-    auto times = [](uint32_t c, uint32_t by) { return (c * by + 127) / 255; };
+    const pixman_op_t op = operatorOf(blend);
     const float x[3] = {p0.x, p1.x, p2.x}, y[3] = {p0.y, p1.y, p2.y};
     forEachSpan(x, y, width_, height_, [&](int row, int x0, int x1) {
         x0 = std::max(x0, box.x);
@@ -786,35 +825,12 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
             return;
         }
         double cx = x0 + 0.5 - p0.x, cy = row + 0.5 - p0.y;
-        int32_t at[6];
-        for (int k = 0; k < 6; ++k) {
-            at[k] = planes[k].at(cx, cy);
+        for (int k = 0; k < ShadedSpan::kCount; ++k) {
+            span.at[k] = planes[k].at(cx, cy);
         }
-        uint32_t* out = &source_[static_cast<size_t>(row - box.y) * box.w + (x0 - box.x)];
-        for (int n = x1 - x0; n > 0; --n) {
-            auto channel = [&](int k) {
-                return static_cast<uint32_t>(std::clamp(at[k] >> 16, 0, 255));
-            };
-            uint32_t a = channel(3), r = times(channel(0), a), g = times(channel(1), a),
-                     b = times(channel(2), a);
-            if (texels) {
-                int tu = std::clamp(at[4] >> 16, 0, lastU), tv = std::clamp(at[5] >> 16, 0, lastV);
-                uint32_t texel = texels[tv * pitch + tu];
-                r = times((texel >> 16) & 255, r);
-                g = times((texel >> 8) & 255, g);
-                b = times(texel & 255, b);
-                a = times(texel >> 24, a);
-            }
-            *out++ = a << 24 | r << 16 | g << 8 | b;
-            for (int k = 0; k < 6; ++k) {
-                at[k] += step[k];
-            }
-        }
+        shadeSpan(span, texels, pitch, lastU, lastV, x1 - x0, source_.data());
+        blendRow(op, source_.data(), &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);
     });
-    pixman_image_t* image =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, source_.data(), box.w * 4);
-    composite(operatorOf(blend), image, nullptr, 0, 0, box.x, box.y, box.w, box.h, kWhite);
-    pixman_image_unref(image);
 }
 
 void SoftRenderDevice::present() {

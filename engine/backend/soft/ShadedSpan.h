@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace eng::soft {
+
+/// One span of a triangle whose corners differ in colour: each attribute in 16.16 fixed point
+/// at the span's first pixel centre, and its step to the next pixel of the span.
+struct ShadedSpan {
+    enum Attribute { kR, kG, kB, kA, kU, kV, kCount }; // colour channels 0..255, texel position
+    std::int32_t at[kCount];
+    std::int32_t step[kCount];
+};
+
+/// Writes the n premultiplied ARGB pixels of span `s` to out[0..n): pixel k takes the
+/// attributes at + k * step (wrapping), each colour channel's whole part held to 0..255 and
+/// r, g, b times a / 255; with `texels` (a picture `stride` words a row; null for colour
+/// alone) each channel then times that of the texel at (u, v), clamped to [0, maxU] x
+/// [0, maxV], / 255. Every product is rounded to nearest. `portable`: the plain C++ loop only,
+/// as on CPUs without AVX2 (else the fastest the CPU has).
+void shadeSpan(const ShadedSpan& s, const std::uint32_t* texels, int stride, int maxU, int maxV,
+               int n, std::uint32_t* out, bool portable = false);
+
+} // namespace eng::soft
