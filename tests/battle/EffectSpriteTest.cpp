@@ -5,6 +5,7 @@
 #include "battle/EffectSprite.h"
 #include "battle/GunTables.h"
 #include "engine/AudioRecorder.h"
+#include "engine/LabelAtlas.h"
 #include "engine/LabelBMFont.h"
 #include "engine/SpriteFrameCache.h"
 #include "tests/battle/BattleFixture.h"
@@ -217,6 +218,23 @@ TEST_F(EffectSpriteTest, ComboPaysAtEveryTenth) {
     EXPECT_EQ(countOnLayer(30), 0);
 }
 
+TEST_F(EffectSpriteTest, EveryComboHitShowsTheCountAtFullStrengthAgain) {
+    openQuiet();
+    g_GameCarom = 0;
+    eng::LabelAtlas* label = hud()->comboLabel;
+    for (int hit = 1; hit <= 2; ++hit) {
+        SCOPED_TRACE(hit);
+        add(28, {580, 390});
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->getOpacity(), 255);
+        EXPECT_FLOAT_EQ(label->getScale(), 3);
+        headless.step(5); // 0.07 s
+        EXPECT_FLOAT_EQ(label->getScale(), 1);
+        headless.step(80); // held 0.7 s, then faded out in 0.5 s
+        EXPECT_EQ(label->getOpacity(), 0);
+    }
+}
+
 TEST_F(EffectSpriteTest, CoinRewardsByClass) {
     openQuiet();
     for (int cls = 1; cls <= 4; ++cls) {
@@ -227,6 +245,7 @@ TEST_F(EffectSpriteTest, CoinRewardsByClass) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), "+" + std::to_string(10 * (cls + 1)));
         EXPECT_EQ(label->getPosition(), eng::Vec2(20, 0));
+        EXPECT_FLOAT_EQ(label->getScale(), 0.6f);
         EXPECT_EQ(e->getChildren().front()->getPosition(), eng::Vec2(0, 18)) << "the coin";
     }
 }

@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,32 @@ std::map<int, int> effectCounts(GameLayer* layer) {
         }
     }
     return counts;
+}
+
+// The next draws of the game's generator for these ranges, seen ahead on a copy of its state
+// (the generator is left as it was).
+std::vector<float> peekDraws(std::initializer_list<std::pair<float, float>> ranges) {
+    unsigned short state[3] = {};
+    unsigned short* live = seed48(state);
+    std::copy(live, live + 3, state);
+    seed48(state);
+    std::vector<float> draws;
+    for (const auto& [low, high] : ranges) {
+        draws.push_back(getRandFloat(low, high));
+    }
+    seed48(state);
+    return draws;
+}
+
+// Runs one decision step of the behaviour of the boss's kind.
+void think(Enemy* boss) {
+    if (boss->kind == 13) {
+        boss->boss3AI();
+    } else if (boss->kind == 14) {
+        boss->boss4AI();
+    } else {
+        boss->boss1AI();
+    }
 }
 
 struct BossLevel {
@@ -230,6 +258,9 @@ TEST_F(BattleTest, ABossAtTheEdgeOfItsFieldTurnsBackAtItsNextDecision) {
             }
         }
         EXPECT_EQ(boss->state == 10, c.turnsBack) << "state " << boss->state;
+        if (c.turnsBack) { // walking (12) or flying (13, 14) back in
+            EXPECT_EQ(boss->sprite->GetActionIndex(), c.kind == 12 ? 4 : 2);
+        }
         layer()->removeEnemy(boss);
     }
 }
@@ -285,7 +316,8 @@ TEST_F(BattleTest, TheLastBossWalkingOutOfTheFieldRedrawsItsDirection) {
         float x;
         bool redraws;
     };
-    for (const Case& c : {Case{799, true}, Case{700, false}, Case{1, true}}) {
+    for (const Case& c : {Case{799, true}, Case{798, false}, Case{700, false}, Case{1, true},
+                          Case{2, false}}) { // two a step: 800 and 0 are still on the field
         SCOPED_TRACE(c.x);
         boss->state = 2;
         boss->timer = 100;
@@ -369,6 +401,71 @@ TEST_F(BattleTest, AnIdleBossDecidesOnlyOnceItsTimerHasRunOut) {
         EXPECT_GE(boss->roll, 0) << "decided";
         layer()->removeEnemy(boss);
     }
+}
+
+TEST_F(BattleTest, AMovingBossTurnsBackOnlyPastTheEdgesOfItsField) {
+    open(1, 1);
+    pauseGameLayer();
+    struct Case {
+        int kind, state;
+        float x;
+        bool left;
+        float after; // x after two steps
+    };
+    const Case cases[] = {
+        {12, 4, 697, false, 701}, {12, 4, 699, false, 699}, {12, 4, 103, true, 99},
+        {12, 4, 101, true, 101},  {15, 4, 699, false, 699}, {15, 5, 101, true, 101},
+        {13, 6, 797, false, 801}, {13, 6, 799, false, 799}, {13, 7, 3, true, -1},
+        {13, 6, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("boss " + std::to_string(c.kind) + " state " + std::to_string(c.state) +
+                     " from " + std::to_string(c.x));
+        Enemy* boss = Enemy::createEnemy(c.kind, {c.x, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        boss->turnCount = c.left ? 1 : 0;
+        for (int step = 0; step < 2; ++step) {
+            boss->state = c.state;
+            boss->timer = 100;
+            boss->hp = boss->maxHp;
+            g_GameRoleHP = 1.0f;
+            think(boss);
+        }
+        EXPECT_FLOAT_EQ(boss->getSpritePosition().x, c.after);
+        layer()->removeEnemy(boss);
+    }
+}
+
+TEST_F(BattleTest, TheHelicopterAndTheLastBossFireAMissileOnARollAboveSixElseShoot) {
+    open(1, 1);
+    pauseGameLayer();
+    GameonDun = 1; // direct attacks cost nothing
+    for (const auto& [kind, state] : {std::pair{13, 5}, std::pair{14, 1}}) {
+        SCOPED_TRACE(kind);
+        Enemy* boss = Enemy::createEnemy(kind, {400, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        int missiles = 0, nearTheEdge = 0;
+        for (int i = 0; i < 1500; ++i) {
+            boss->state = state;
+            boss->timer = 100;
+            boss->hp = boss->maxHp;
+            g_DaoDanCreat = 0;
+            const bool even = boss->sprite->GetSequenceIndex() % 2 == 0;
+            const std::vector<float> draws = peekDraws({{0, 20}, {0, 10}});
+            const bool wantMissile = even && draws[0] > 15 && draws[1] > 6;
+            nearTheEdge += even && draws[0] > 15 && draws[1] > 6 && draws[1] <= 7;
+            const std::size_t listed = layer()->getArrayForEnemy().size();
+            think(boss);
+            boss->sprite->NextFrame(); // the attack gate opens on even items only
+            const bool fired = layer()->getArrayForEnemy().size() > listed;
+            ASSERT_EQ(fired, wantMissile) << "gate roll " << draws[0] << ", split " << draws[1];
+            missiles += fired;
+        }
+        EXPECT_GT(missiles, 20);
+        EXPECT_GT(nearTheEdge, 0) << "some split rolls between 6 and 7";
+        layer()->removeEnemy(boss);
+    }
+    GameonDun = 0;
 }
 
 } // namespace

@@ -136,6 +136,20 @@ TEST_F(BattleTest, ASoldierOutsideTheFieldWalksInAtDoubleSpeed) {
         const float moved = s->getSpritePosition().x - before;
         EXPECT_FLOAT_EQ(moved, (x < 0 ? 1 : -1) * 20.0f * static_cast<float>(s->speed));
     }
+    // On the field's very edges a soldier decides as anywhere else on the field.
+    for (float x : {0.0f, 800.0f}) {
+        SCOPED_TRACE(x);
+        open(1, 1);
+        Enemy* s = Enemy::createEnemy(1, {x, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        for (int i = 0; i < 20; ++i) {
+            s->sprite->setPositionX(x);
+            s->state = 0;
+            s->timer = 1;
+            headless.step();
+            EXPECT_NE(s->state, 7);
+        }
+    }
 }
 
 TEST_F(BattleTest, ProjectilesLandAfterTheirFlightTimes) {

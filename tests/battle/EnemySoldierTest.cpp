@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,26 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
                                  return e != nullptr && e->kind == 25;
                              });
     };
+    // One death with aliveAfter left on the field and toSend still to come: did it call
+    // paratroopers (boxes) or the next soldiers (spawns)?
+    auto die = [&](int aliveAfter, int toSend) {
+        // Without its animation a soldier goes 50 frames after its death.
+        Enemy* s = Enemy::createEnemy(99, {400, 150}, 0.8f, 0);
+        layer()->addEnemy(s);
+        GameSceneNpc = aliveAfter + 1;
+        GameSumNpc = toSend;
+        layer()->spawning = 0;
+        s->hp = 0;
+        bool box = false;
+        for (int f = 0; f < 100 && listed(layer(), s); ++f) {
+            g_GameRoleHP = 1.0f;
+            const auto before = boxesOnLayer();
+            headless.step();
+            box = box || boxesOnLayer() > before;
+        }
+        EXPECT_FALSE(listed(layer(), s));
+        return std::pair{box, layer()->spawning != 0};
+    };
     struct Case {
         int aliveAfter, toSend;
         bool boxes, spawns;
@@ -260,21 +281,9 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
                      std::to_string(c.toSend));
         int boxes = 0, spawns = 0;
         for (int trial = 0; trial < 16; ++trial) {
-            // Without its animation a soldier goes 50 frames after its death.
-            Enemy* s = Enemy::createEnemy(99, {400, 150}, 0.8f, 0);
-            layer()->addEnemy(s);
-            GameSceneNpc = c.aliveAfter + 1;
-            GameSumNpc = c.toSend;
-            layer()->spawning = 0;
-            s->hp = 0;
-            for (int f = 0; f < 100 && listed(layer(), s); ++f) {
-                g_GameRoleHP = 1.0f;
-                const auto before = boxesOnLayer();
-                headless.step();
-                boxes += boxesOnLayer() > before ? 1 : 0;
-            }
-            ASSERT_FALSE(listed(layer(), s));
-            spawns += layer()->spawning != 0 ? 1 : 0;
+            const auto [box, spawn] = die(c.aliveAfter, c.toSend);
+            boxes += box ? 1 : 0;
+            spawns += spawn ? 1 : 0;
         }
         EXPECT_FALSE(layer()->isBattleEnded()) << "soldiers are still to come";
         EXPECT_EQ(boxes > 0, c.boxes);
@@ -283,6 +292,15 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
             EXPECT_EQ(boxes + spawns, 16) << "one or the other each time";
         }
     }
+    // With one left the call needs a roll of 1 to 4 of 0 to 4: about four deaths in five.
+    int calls = 0;
+    constexpr int kTrials = 60;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const auto [box, spawn] = die(1, 20);
+        calls += box || spawn ? 1 : 0;
+    }
+    EXPECT_GT(calls, kTrials / 2);
+    EXPECT_LT(calls, kTrials);
 }
 
 TEST_F(BattleTest, ADeadSoldierGoesFiftyFramesAfterItsDeathAnimation) {

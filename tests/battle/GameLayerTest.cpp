@@ -414,8 +414,17 @@ TEST_F(BattleTest, AThrownGrenadeCostsOneAndLandsWhereTapped) {
     const int grenades = g_GameLeiPack;
     const eng::Vec2 p = centreOf(target->getZone(1));
     target->unscheduleUpdate(); // it stands still for the throw
+    const float weaponX = layer()->weapon->getZone(0).origin.x;
     headless.tap(p);
     EXPECT_EQ(g_GameLeiPack, grenades - 1);
+    Enemy* grenade = nullptr;
+    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+        grenade = e->kind == 300 ? e.get() : grenade;
+    }
+    ASSERT_NE(grenade, nullptr);
+    // One frame after leaving the bottom of the screen below the gun (not under the finger).
+    EXPECT_NEAR(grenade->getSpritePosition().x, weaponX, 15.0f);
+    EXPECT_LT(grenade->getSpritePosition().y, 40.0f);
     headless.step(100); // a 1.5 s flight
     EXPECT_GT(1000 - target->hp, 0);
     EXPECT_EQ(static_cast<int>(1000 - target->hp) % 50, 0);
@@ -1013,6 +1022,7 @@ TEST_F(BattleTest, BehindTheRaisedShieldTouchesNeitherAimNorFire) {
 
 TEST_F(BattleTest, TheHitFlashFadesOutAfterAHit) {
     open(1, 1);
+    EXPECT_EQ(layer()->hitFlash->getOpacity(), 0) << "no flash before the first hit";
     GameonDun = 1;                      // no further hit restarts the flash
     layer()->hitFlash->setOpacity(100); // as a hit leaves it
     headless.step();

@@ -625,6 +625,11 @@ TEST_F(UILayerTest, EveryHudElementInItsPlaceShowingItsValue) {
     EXPECT_TRUE(hud()->armourBg->isVisible());
     EXPECT_EQ(hud()->comboLabel->getString(), "6");
     EXPECT_EQ(hud()->killLabel->getString(), std::to_string(kLevelBehaviour[targetRow].count - 1));
+    // Both counters draw each digit from its own cell of their strip: '0' first, '9' last.
+    EXPECT_EQ(hud()->comboLabel->cellFor('0'), eng::Rect(0, 0, 32, 48));
+    EXPECT_EQ(hud()->comboLabel->cellFor('9'), eng::Rect(9 * 32, 0, 32, 48));
+    EXPECT_EQ(hud()->killLabel->cellFor('0'), eng::Rect(0, 0, 18, 26));
+    EXPECT_EQ(hud()->killLabel->cellFor('9'), eng::Rect(9 * 18, 0, 18, 26));
     for (int i : {0, 5, 8}) { // the list's first, a middle and its last gun
         SCOPED_TRACE(i);
         EXPECT_EQ(hud()->gunButtons[i]->getPosition(),

@@ -436,9 +436,19 @@ TEST_F(ArmoryTest, SwipesWorkOnlyInTheCarouselStripAndStopAtTheEnds) {
     EXPECT_EQ(layer->view().selectedGun, 2);
     EXPECT_EQ(Game_Qiang_Type_Level[1].locked, 1); // a swipe never buys
     for (int n = 3; n <= 8; ++n) {
+        SCOPED_TRACE(testing::Message() << "gun " << n);
         headless_->drag(eng::Vec2(600, 424), eng::Vec2(560, 424), 4);
         step(20);
-        EXPECT_EQ(arrows(), n < 8 ? "L" : "R") << "gun " << n;
+        EXPECT_EQ(arrows(), n < 8 ? "L" : "R");
+        // The chosen gun in the middle, its neighbours small beside it, the others hidden.
+        for (int m = 1; m <= 8; ++m) {
+            const eng::Node* frame = carouselFrame(layer, m);
+            ASSERT_NE(frame, nullptr);
+            const float x = m == n ? 390 : m == n - 1 ? 220 : m == n + 1 ? 560 : m < n ? 100 : 680;
+            const float scale = m == n ? 1.1f : std::abs(m - n) == 1 ? 0.7f : 0.0f;
+            EXPECT_EQ(frame->getPosition(), eng::Vec2(x, 424)) << "frame " << m;
+            EXPECT_NEAR(frame->getScale(), scale, 0.15f) << "frame " << m; // the chosen blinks
+        }
     }
     EXPECT_EQ(layer->view().selectedGun, 8);
     headless_->drag(eng::Vec2(600, 424), eng::Vec2(560, 424), 4); // left on gun 8

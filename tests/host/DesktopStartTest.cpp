@@ -36,6 +36,11 @@ TEST(DesktopStart, HeadlessFirstRunStoresTheDefaultsInTheDataFolder) {
         EXPECT_EQ(settings.getInteger("g_GameMoney", -1), 1000);
         EXPECT_EQ(settings.getInteger("g_GameLeiPack", -1), 30);
         EXPECT_EQ(settings.getInteger("g_GameKxPack", -1), 10);
+        // Counters and marks of a new installation (the program's own start values).
+        for (const char* key : {"g_CJ_KillNpc", "g_CJ_KillBoss", "g_CJ_HpPack", "g_CJ_LeiPack",
+                                "g_CJ_KxPack", "g_GameDunOpen", "g_IsNoInFive"}) {
+            EXPECT_EQ(settings.getInteger(key, -1), 0) << key;
+        }
         // The opening animation is running, not yet seen to its end.
         EXPECT_EQ(settings.getInteger("DONGHUA_SAVE", 0), 0);
     }

@@ -214,6 +214,11 @@ TEST(SuccessLayerTest, TheEighthLevelOpensTheNextScenesFirstLevel) {
     ASSERT_NE(win(bench, 3, 7, 1.0f), nullptr);
     EXPECT_EQ(levelOpenTable()[4][0], 1);
     EXPECT_EQ(openLevelCount(4), 1);
+    // Stored at once, before the star coins' chain ends: a new process reads the next scene.
+    eng::UserDefault::destroyInstance();
+    EXPECT_EQ(store()->getInteger("game_level_count", -1), 4);
+    EXPECT_EQ(store()->getInteger("g_GameSmlLevel5", -1), 0);
+    EXPECT_EQ(store()->getInteger("xing38_count", -1), 3);
 }
 
 TEST(SuccessLayerTest, TheLastLevelOfTheGamePlaysTheAllPassAndUnlocksTheSecondModeEveryTime) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -80,6 +81,15 @@ int main(int argc, char** argv) {
         return usage();
     }
 
+    if (!shots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(shots, ec);
+        if (ec) {
+            std::fprintf(stderr, "bulwark_bot: cannot make the picture folder '%s': %s\n",
+                         shots.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     std::vector<bot::LevelResult> attempts;
     bool ok = true;
