@@ -6,6 +6,7 @@
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/soft/AddBlend.h"
 #include "engine/backend/soft/BilinearScaler.h"
+#include "engine/backend/soft/JoinedSpans.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/NearestSpan.h"
 #include "engine/backend/soft/OverBlend.h"
@@ -703,6 +704,17 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     // A span that moves one texel a pixel along a row of texels (an upright, unscaled
     // picture) reads that row as it lies.
     const bool alongRows = du == 1 << 16 && dv == 0;
+    if (op == PIXMAN_OP_OVER && direct && !alongRows) {
+        NearestWalk walk;
+        walk.texels = texels;
+        walk.stride = pitch;
+        walk.maxU = lastU;
+        walk.maxV = lastV;
+        walk.du = du;
+        walk.dv = dv;
+        overSampled(walk, m, v, tri, count, box, tints);
+        return;
+    }
     spans([&](int row, int x0, int x1) {
         double cx = x0 + 0.5, cy = row + 0.5;
         // Pixel centres map into the texture (its edge pixels to within a texel of it).
@@ -736,6 +748,46 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, source_.data(), bw * 4);
     composite(op, image, nullptr, 0, 0, bx0, by0, bw, bh, kWhite);
     pixman_image_unref(image);
+}
+
+// One triangle, or two that hold no pixel twice, of one colour and one mapping m onto the
+// picture, blended over: each row's texels at the pixel centres sampled along `walk`, tinted
+// and blended onto the target in one pass, the two triangles' parts of a row joined into one
+// span.
+void SoftRenderDevice::overSampled(const NearestWalk& walk, const double m[6], const Vertex* v,
+                                   const int* tri, int count, const IntRect& box, uint32_t tints) {
+    // Pixel centres map into the texture (its edge pixels to within a texel of it).
+    auto startAt = [&](int x, int row, int32_t& u, int32_t& w) {
+        const double cx = x + 0.5, cy = row + 0.5;
+        u = toFixed(m[0] * cx + m[1] * cy + m[2]);
+        w = toFixed(m[3] * cx + m[4] * cy + m[5]);
+    };
+    const int bx1 = box.x + box.w, by1 = box.y + box.h;
+    auto span = [&](int row, int x0, int split, int x1) {
+        x0 = std::max(x0, box.x);
+        x1 = std::min(x1, bx1);
+        if (row < box.y || row >= by1 || x0 >= x1) {
+            return;
+        }
+        split = std::clamp(split, x0, x1);
+        NearestWalk at = walk;
+        startAt(x0, row, at.u, at.v);
+        if (split < x1) {
+            at.restart = split - x0;
+            startAt(split, row, at.u2, at.v2);
+        }
+        overNearestSpan(at, x1 - x0, tints, &frame_[static_cast<size_t>(row) * width_ + x0]);
+    };
+    float x[6], y[6];
+    for (int k = 0; k < 3 * count; ++k) {
+        x[k] = v[tri[k]].x;
+        y[k] = v[tri[k]].y;
+    }
+    if (count == 2) {
+        forEachJoinedSpan(x, y, width_, height_, rows_, span);
+    } else {
+        forEachSpan(x, y, width_, height_, [&](int row, int x0, int x1) { span(row, x0, x1, x1); });
+    }
 }
 
 // A triangle whose corners differ in colour: colour and texture coordinates interpolated
