@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -45,5 +46,118 @@ TEST(NearestSpanTest, EachPixelTakesTheTexelUnderItClampedAtTheEdges) {
                 << "span " << &s - kSpans << ", pixel " << k;
         }
         EXPECT_EQ(out[s.n], 0xDEADBEEFu) << "span " << &s - kSpans << " wrote past its end";
+    }
+}
+
+namespace {
+
+// The over blend of one channel, written out: s + d * (255 - a) / 255 rounded to nearest (it
+// never falls on a half), held at 255.
+std::uint32_t overChannel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+    return std::min(255u, s + (2 * d * (255 - a) + 255) / 510);
+}
+
+std::uint32_t channel(std::uint32_t word, int k) {
+    return (word >> (8 * k)) & 255;
+}
+
+// A walk of the sheet below: start, step (texels) and where a second part starts again.
+struct Walk {
+    double u, v, du, dv;
+    int n;
+    int restart; // -1: one part
+    double u2, v2;
+};
+
+// Along whole rows (groups wholly clear, wholly opaque, mixed), turned both ways off every
+// edge, two parts joined at every offset within a group of eight, every length's remainder,
+// long spans whose parts cross what is sampled at a time.
+constexpr Walk kWalks[] = {
+    {0.5, 1.5, 1, 0, 16, -1, 0, 0},
+    {0.5, 3.5, 1, 0, 40, -1, 0, 0},
+    {-2.5, 4.5, 0.87, 0.5, 23, -1, 0, 0},
+    {16.7, -2.1, -0.5, 0.87, 31, -1, 0, 0},
+    {3.3, 14.9, 0.7, -0.71, 17, -1, 0, 0},
+    {5.5, 5.5, 0, 0, 3, -1, 0, 0},
+    {0.2, 0.2, 0.25, 0.25, 1, -1, 0, 0},
+    {1.1, 2.2, 0.9, 0.4, 29, 11, 11.3, 6.7},
+    {12.9, 1.5, -0.8, 0.6, 24, 5, 8.8, 4.5},
+    {0.5, 9.5, 1, -0.3, 9, 8, 8.5, 7.1},
+    {2.5, 0.5, 0.6, 0.8, 38, 1, 3.2, 1.4},
+    {7.5, 7.5, -0.9, -0.4, 13, 12, -3.1, 3.3},
+    {0.5, 5.5, 1.2, 0.1, 8, 3, 4.2, 5.9},
+    {4.5, 2.5, 0.5, 0.5, 20, 0, 4.5, 2.5},
+    {0.5, 2.5, 0.13, 0.05, 100, 30, 3.1, 3.3},
+    {0.2, 8.5, 0.12, -0.07, 90, 70, 8.4, 4.9},
+};
+
+// Premultiplied texels: the frame's first columns clear, the next opaque, the rest anything.
+std::vector<uint32_t> sheetOfKinds(int w, int h, int stride) {
+    std::vector<uint32_t> sheet(static_cast<size_t>(stride) * h, 0x12345678u);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t noise = static_cast<uint32_t>(y * stride + x) * 2654435761u;
+            const uint32_t a = x < 4 ? 0 : x < 8 ? 255 : noise >> 24;
+            uint32_t word = a << 24;
+            for (int k = 0; k < 3; ++k) {
+                word |= (channel(noise, k) * a / 255) << (8 * k);
+            }
+            sheet[static_cast<size_t>(y) * stride + x] = word;
+        }
+    }
+    return sheet;
+}
+
+} // namespace
+
+// Each pixel of a span becomes the texel under it (clamped at the picture's edges; a joined
+// span's second part walking from its own start), tinted, blended over the target, on the
+// CPU's fastest path and on the portable one; nothing past the span is touched.
+TEST(NearestSpanTest, OverBlendsTheTintedTexelUnderEachPixel) {
+    constexpr int kW = 13, kH = 11, kStride = 16;
+    const std::vector<uint32_t> sheet = sheetOfKinds(kW, kH, kStride);
+    auto fixed = [](double t) { return static_cast<int32_t>(std::lround(t * 65536)); };
+    constexpr uint32_t kTints[] = {0xFFFFFFFFu, 0xA0A06040u, 0xFF4080C0u};
+    for (bool portable : {false, true}) {
+        for (uint32_t tint : kTints) {
+            for (const Walk& s : kWalks) {
+                eng::soft::NearestWalk walk;
+                walk.texels = sheet.data();
+                walk.stride = kStride;
+                walk.maxU = kW - 1;
+                walk.maxV = kH - 1;
+                walk.u = fixed(s.u), walk.v = fixed(s.v), walk.du = fixed(s.du);
+                walk.dv = fixed(s.dv);
+                if (s.restart >= 0) {
+                    walk.restart = s.restart, walk.u2 = fixed(s.u2), walk.v2 = fixed(s.v2);
+                }
+                std::vector<uint32_t> target(static_cast<size_t>(s.n) + 9);
+                for (size_t i = 0; i < target.size(); ++i) {
+                    target[i] = static_cast<uint32_t>(i + 1) * 0x9E3779B9u | 0xFF000000u;
+                }
+                std::vector<uint32_t> want = target;
+                for (int k = 0; k < s.n; ++k) {
+                    const bool second = s.restart >= 0 && k >= s.restart;
+                    const int j = second ? k - s.restart : k;
+                    const int32_t u = (second ? walk.u2 : walk.u) + j * walk.du;
+                    const int32_t v = (second ? walk.v2 : walk.v) + j * walk.dv;
+                    const int tu = std::clamp(u >> 16, 0, kW - 1),
+                              tv = std::clamp(v >> 16, 0, kH - 1);
+                    uint32_t texel = sheet[static_cast<size_t>(tv) * kStride + tu], tinted = 0;
+                    for (int c = 0; c < 4; ++c) {
+                        tinted |= (channel(texel, c) * channel(tint, c) + 127) / 255 << (8 * c);
+                    }
+                    uint32_t out = 0;
+                    for (int c = 0; c < 4; ++c) {
+                        out |= overChannel(channel(tinted, c), channel(want[k], c), tinted >> 24)
+                               << (8 * c);
+                    }
+                    want[k] = out;
+                }
+                eng::soft::overNearestSpan(walk, s.n, tint, target.data(), portable);
+                ASSERT_EQ(target, want) << "walk " << &s - kWalks << ", tint " << std::hex << tint
+                                        << ", portable " << portable;
+            }
+        }
     }
 }

@@ -1,30 +1,44 @@
 #include "engine/backend/soft/NearestSpan.h"
 
 #include "engine/backend/soft/CpuFeatures.h"
+#include "engine/backend/soft/MultiplyBlend.h"
+#include "engine/backend/soft/OverBlend.h"
 
 #include <algorithm>
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BULWARK_GATHER 1
+#define BULWARK_AVX2_FUNCTION __attribute__((target("avx2")))
 #endif
 
 namespace eng::soft {
 
 namespace {
 
+// Steps in 16.16 fixed point wrap as the CPU's lanes do, without signed overflow.
+std::int32_t times(std::int32_t step, int k) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(step) *
+                                     static_cast<std::uint32_t>(k));
+}
+
+std::int32_t plus(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+constexpr std::uint32_t kUntinted = 0xFFFFFFFFu;
+
 #if defined(BULWARK_GATHER)
 // Eight pixels at a time through the CPU's gather; returns how many it did.
-__attribute__((target("avx2"))) int sampleAvx2(const std::uint32_t* texels, int stride, int maxU,
-                                               int maxV, std::int32_t u, std::int32_t v,
-                                               std::int32_t du, std::int32_t dv, int n,
-                                               std::uint32_t* out) {
+BULWARK_AVX2_FUNCTION int sampleAvx2(const std::uint32_t* texels, int stride, int maxU, int maxV,
+                                     std::int32_t u, std::int32_t v, std::int32_t du,
+                                     std::int32_t dv, int n, std::uint32_t* out) {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i us =
         _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
     __m256i vs =
         _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
-    const __m256i du8 = _mm256_set1_epi32(du * 8), dv8 = _mm256_set1_epi32(dv * 8);
+    const __m256i du8 = _mm256_set1_epi32(times(du, 8)), dv8 = _mm256_set1_epi32(times(dv, 8));
     const __m256i zero = _mm256_setzero_si256(), lastU = _mm256_set1_epi32(maxU),
                   lastV = _mm256_set1_epi32(maxV), pitch = _mm256_set1_epi32(stride);
     int k = 0;
@@ -39,7 +53,131 @@ __attribute__((target("avx2"))) int sampleAvx2(const std::uint32_t* texels, int 
     }
     return k;
 }
+
+// One coordinate of eight pixels of a walk: its values, its step over eight pixels, and
+// (for a joined span) the values its second part would give.
+struct Lanes {
+    __m256i at, at2, step;
+};
+
+BULWARK_AVX2_FUNCTION inline Lanes lanesOf(std::int32_t start, std::int32_t start2,
+                                           std::int32_t step, int restart) {
+    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i along = _mm256_mullo_epi32(k, _mm256_set1_epi32(step));
+    // The second part's pixel k reads start2 + (k - restart) * step.
+    const std::int32_t back = plus(start2, -times(step, restart < 0x7FFFFFFF ? restart : 0));
+    return {_mm256_add_epi32(_mm256_set1_epi32(start), along),
+            _mm256_add_epi32(_mm256_set1_epi32(back), along), _mm256_set1_epi32(times(step, 8))};
+}
+
+// Each 8-bit channel times the same channel of the tint, / 255 rounded:
+// (t + t / 256) / 256 with t = x * y + 128 (every step fits 16 bits).
+BULWARK_AVX2_FUNCTION inline __m256i tintedAvx2(__m256i s, __m256i factors) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), half);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Target channels (16-bit lanes) times 255 - their source's alpha, / 255 rounded.
+BULWARK_AVX2_FUNCTION inline __m256i kept(__m256i src, __m256i dst) {
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+    __m256i t =
+        _mm256_add_epi16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+                         _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Eight samples over eight target pixels: the source plus what is kept, held at 255, as
+// overRow does.
+BULWARK_AVX2_FUNCTION inline __m256i overAvx2(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = kept(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    __m256i hi = kept(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+}
+
+// The whole span, eight pixels at a time; the last group through masked loads and stores.
+template <bool kJoined, bool kTinted>
+BULWARK_AVX2_FUNCTION void overSpanAvx2(const NearestWalk& w, int n, std::uint32_t tint,
+                                        std::uint32_t* dst) {
+    Lanes us = lanesOf(w.u, w.u2, w.du, w.restart), vs = lanesOf(w.v, w.v2, w.dv, w.restart);
+    const __m256i zero = _mm256_setzero_si256(), lastU = _mm256_set1_epi32(w.maxU),
+                  lastV = _mm256_set1_epi32(w.maxV), pitch = _mm256_set1_epi32(w.stride);
+    const __m256i opaque = _mm256_set1_epi32(255), count = _mm256_set1_epi32(n);
+    const __m256i firstOfSecond = _mm256_set1_epi32(w.restart - 1);
+    const __m256i factors =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), _mm256_setzero_si256());
+    const int* texels = reinterpret_cast<const int*>(w.texels);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int k = 0; k < n; k += 8) {
+        __m256i u = us.at, v = vs.at;
+        if (kJoined) {
+            const __m256i second = _mm256_cmpgt_epi32(index, firstOfSecond);
+            u = _mm256_blendv_epi8(u, us.at2, second);
+            v = _mm256_blendv_epi8(v, vs.at2, second);
+        }
+        __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), lastU);
+        __m256i tv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), lastV);
+        __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(tv, pitch), tu);
+        const bool whole = k + 8 <= n;
+        const __m256i inside = _mm256_cmpgt_epi32(count, index);
+        __m256i s = whole ? _mm256_i32gather_epi32(texels, at, 4)
+                          : _mm256_mask_i32gather_epi32(zero, texels, at, inside, 4);
+        us.at = _mm256_add_epi32(us.at, us.step);
+        vs.at = _mm256_add_epi32(vs.at, vs.step);
+        if (kJoined) {
+            us.at2 = _mm256_add_epi32(us.at2, us.step);
+            vs.at2 = _mm256_add_epi32(vs.at2, vs.step);
+        }
+        index = _mm256_add_epi32(index, _mm256_set1_epi32(8));
+        if (kTinted) {
+            s = tintedAvx2(s, factors);
+        }
+        // Groups wholly clear leave the target as it is, wholly opaque ones replace it.
+        const __m256i alphas = _mm256_srli_epi32(s, 24);
+        if (_mm256_testz_si256(alphas, alphas)) {
+            continue;
+        }
+        int* to = reinterpret_cast<int*>(dst + k);
+        if (!whole) {
+            __m256i d = _mm256_maskload_epi32(to, inside);
+            _mm256_maskstore_epi32(to, inside, overAvx2(s, d));
+            continue;
+        }
+        __m256i* at8 = reinterpret_cast<__m256i*>(to);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) {
+            _mm256_storeu_si256(at8, s);
+            continue;
+        }
+        _mm256_storeu_si256(at8, overAvx2(s, _mm256_loadu_si256(at8)));
+    }
+}
 #endif
+
+// Without the gather: the span's samples a chunk at a time into a small buffer, then tinted
+// and blended over.
+void overSpanChunked(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t* dst,
+                     bool portable) {
+    constexpr int kChunk = 64;
+    std::uint32_t samples[kChunk];
+    for (int k = 0; k < n; k += kChunk) {
+        const int m = std::min(kChunk, n - k);
+        // Pixels [k, k + m) of the span: the first part's, then the second's.
+        const int split = std::clamp(w.restart - k, 0, m);
+        sampleNearestSpan(w.texels, w.stride, w.maxU, w.maxV, plus(w.u, times(w.du, k)),
+                          plus(w.v, times(w.dv, k)), w.du, w.dv, split, samples);
+        const int from = std::max(k, w.restart) - w.restart; // into the second part
+        sampleNearestSpan(w.texels, w.stride, w.maxU, w.maxV, plus(w.u2, times(w.du, from)),
+                          plus(w.v2, times(w.dv, from)), w.du, w.dv, m - split, samples + split);
+        if (tint != kUntinted) {
+            scaleRow(samples, m, tint, portable);
+        }
+        overRow(samples, dst + k, m, portable);
+    }
+}
 
 } // namespace
 
@@ -50,14 +188,35 @@ void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int ma
 #if defined(BULWARK_GATHER)
     if (cpuHasAvx2()) {
         k = sampleAvx2(texels, stride, maxU, maxV, u, v, du, dv, n, out);
-        u += k * du;
-        v += k * dv;
+        u = plus(u, times(du, k));
+        v = plus(v, times(dv, k));
     }
 #endif
-    for (; k < n; ++k, u += du, v += dv) {
+    for (; k < n; ++k, u = plus(u, du), v = plus(v, dv)) {
         int tu = std::clamp(u >> 16, 0, maxU), tv = std::clamp(v >> 16, 0, maxV);
         out[k] = texels[tv * stride + tu];
     }
+}
+
+void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
+                     bool portable) {
+    if (n <= 0) {
+        return;
+    }
+#if defined(BULWARK_GATHER)
+    if (!portable && cpuHasAvx2()) {
+        const bool joined = walk.restart < n, tinted = tint != kUntinted;
+        if (joined) {
+            tinted ? overSpanAvx2<true, true>(walk, n, tint, dst)
+                   : overSpanAvx2<true, false>(walk, n, tint, dst);
+        } else {
+            tinted ? overSpanAvx2<false, true>(walk, n, tint, dst)
+                   : overSpanAvx2<false, false>(walk, n, tint, dst);
+        }
+        return;
+    }
+#endif
+    overSpanChunked(walk, n, tint, dst, portable);
 }
 
 } // namespace eng::soft

@@ -10,4 +10,23 @@ namespace eng::soft {
 void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int maxV, std::int32_t u,
                        std::int32_t v, std::int32_t du, std::int32_t dv, int n, std::uint32_t* out);
 
+/// A span's walk through a picture for overNearestSpan: pixel k reads the texel nearest to
+/// (u + k * du, v + k * dv) as sampleNearestSpan does. A row that two triangles share is one
+/// span whose second part, from pixel `restart` on, walks from (u2, v2) instead (its own start,
+/// as its triangle gives it); `restart` past the span's end when there is one part.
+struct NearestWalk {
+    const std::uint32_t* texels = nullptr;
+    int stride = 0, maxU = 0, maxV = 0;
+    std::int32_t u = 0, v = 0, du = 0, dv = 0;
+    int restart = 0x7FFFFFFF;
+    std::int32_t u2 = 0, v2 = 0;
+};
+
+/// The span's samples, each channel times the same channel of `tint` / 255 rounded (a
+/// premultiplied ARGB word; 0xFFFFFFFF leaves them), blended over dst[0..n) as overRow does,
+/// in one pass (no sample is stored between). `portable`: the plain C++ loops only, as on
+/// CPUs without SSE2 (else the fastest the CPU has).
+void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
+                     bool portable = false);
+
 } // namespace eng::soft

@@ -6,6 +6,7 @@
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/soft/AddBlend.h"
 #include "engine/backend/soft/BilinearScaler.h"
+#include "engine/backend/soft/JoinedSpans.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/NearestSpan.h"
 #include "engine/backend/soft/OverBlend.h"
@@ -149,6 +150,10 @@ bool oneColour(const Vertex* v, const int* tri, int n) {
 
 bool indicesValid(const int* tri, int n, int nv) {
     return std::all_of(tri, tri + n, [nv](int i) { return i >= 0 && i < nv; });
+}
+
+bool overlap(const IntRect& a, const IntRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 // Whether the triangles tri[0..3) and tri[3..6) share an edge and lie on either side of it,
@@ -631,10 +636,15 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     int bw = bx1 - bx0, bh = by1 - by0;
     Color4B c = v[tri[0]].color;
     const pixman_op_t op = operatorOf(blend);
-    // Span by span straight onto the target where no pixel is drawn twice (or drawing one
-    // again changes nothing); else into a box of its own, clear elsewhere, that then goes
-    // onto the target in one composite.
-    const bool direct = count == 1 || op == PIXMAN_OP_SRC || disjointPair(v, tri);
+    // Span by span straight onto the target where no pixel is drawn twice (one triangle; two
+    // on either side of a shared edge or with boxes apart) or drawing one again changes
+    // nothing; else into a box of its own, clear elsewhere, that then goes onto the target in
+    // one composite.
+    IntRect first, second;
+    const bool apart =
+        count == 2 && (!boundingBox(v, tri, 1, first) || !boundingBox(v, tri + 3, 1, second) ||
+                       !overlap(first, second));
+    const bool direct = count == 1 || op == PIXMAN_OP_SRC || apart || disjointPair(v, tri);
     // Calls span(row, x0, x1) for the pixels of the triangles, within the box.
     auto spans = [&](auto&& span) {
         for (int k = 0; k < count; ++k) {
@@ -694,6 +704,17 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     // A span that moves one texel a pixel along a row of texels (an upright, unscaled
     // picture) reads that row as it lies.
     const bool alongRows = du == 1 << 16 && dv == 0;
+    if (op == PIXMAN_OP_OVER && direct && !alongRows) {
+        NearestWalk walk;
+        walk.texels = texels;
+        walk.stride = pitch;
+        walk.maxU = lastU;
+        walk.maxV = lastV;
+        walk.du = du;
+        walk.dv = dv;
+        overSampled(walk, m, v, tri, count, box, tints);
+        return;
+    }
     spans([&](int row, int x0, int x1) {
         double cx = x0 + 0.5, cy = row + 0.5;
         // Pixel centres map into the texture (its edge pixels to within a texel of it).
@@ -729,6 +750,46 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     pixman_image_unref(image);
 }
 
+// One triangle, or two that hold no pixel twice, of one colour and one mapping m onto the
+// picture, blended over: each row's texels at the pixel centres sampled along `walk`, tinted
+// and blended onto the target in one pass, the two triangles' parts of a row joined into one
+// span.
+void SoftRenderDevice::overSampled(const NearestWalk& walk, const double m[6], const Vertex* v,
+                                   const int* tri, int count, const IntRect& box, uint32_t tints) {
+    // Pixel centres map into the texture (its edge pixels to within a texel of it).
+    auto startAt = [&](int x, int row, int32_t& u, int32_t& w) {
+        const double cx = x + 0.5, cy = row + 0.5;
+        u = toFixed(m[0] * cx + m[1] * cy + m[2]);
+        w = toFixed(m[3] * cx + m[4] * cy + m[5]);
+    };
+    const int bx1 = box.x + box.w, by1 = box.y + box.h;
+    auto span = [&](int row, int x0, int split, int x1) {
+        x0 = std::max(x0, box.x);
+        x1 = std::min(x1, bx1);
+        if (row < box.y || row >= by1 || x0 >= x1) {
+            return;
+        }
+        split = std::clamp(split, x0, x1);
+        NearestWalk at = walk;
+        startAt(x0, row, at.u, at.v);
+        if (split < x1) {
+            at.restart = split - x0;
+            startAt(split, row, at.u2, at.v2);
+        }
+        overNearestSpan(at, x1 - x0, tints, &frame_[static_cast<size_t>(row) * width_ + x0]);
+    };
+    float x[6], y[6];
+    for (int k = 0; k < 3 * count; ++k) {
+        x[k] = v[tri[k]].x;
+        y[k] = v[tri[k]].y;
+    }
+    if (count == 2) {
+        forEachJoinedSpan(x, y, width_, height_, rows_, span);
+    } else {
+        forEachSpan(x, y, width_, height_, [&](int row, int x0, int x1) { span(row, x0, x1, x1); });
+    }
+}
+
 // A triangle whose corners differ in colour: colour and texture coordinates interpolated
 // at each pixel centre, the texel nearest, blended span by span straight onto the target (one
 // triangle holds no pixel twice).
@@ -741,25 +802,27 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
     if (std::fabs(det) < 1e-9 || !boundingBox(v, tri, 1, box)) {
         return;
     }
-    // Each attribute as a plane over the target, in 16.16 fixed point: its value at a pixel
-    // centre, and its step to the next pixel of the row.
-    struct Plane {
-        double at0, ddx, ddy;
-        int32_t at(double x, double y) const { return toFixed(at0 + ddx * x + ddy * y); }
-        int32_t step() const { return static_cast<int32_t>(std::lround(ddx * 65536)); }
-    };
-    auto plane = [&](double a0, double a1, double a2) {
-        double d1 = a1 - a0, d2 = a2 - a0;
-        return Plane{a0, (d1 * y2 - d2 * y1) / det, (x1 * d2 - x2 * d1) / det};
-    };
+    // Each attribute as a plane over the target: its value at a point (from the first corner)
+    // at0 + ddx * x + ddy * y, and its step to the next pixel of a row in 16.16 fixed point.
     const double tw = t ? t->w : 0, th = t ? t->h : 0;
-    const Plane planes[ShadedSpan::kCount] = {
-        plane(p0.color.r, p1.color.r, p2.color.r), plane(p0.color.g, p1.color.g, p2.color.g),
-        plane(p0.color.b, p1.color.b, p2.color.b), plane(p0.color.a, p1.color.a, p2.color.a),
-        plane(p0.u * tw, p1.u * tw, p2.u * tw),    plane(p0.v * th, p1.v * th, p2.v * th)};
+    double corners[ShadedSpan::kCount][3];
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& p = v[tri[i]];
+        corners[ShadedSpan::kR][i] = p.color.r;
+        corners[ShadedSpan::kG][i] = p.color.g;
+        corners[ShadedSpan::kB][i] = p.color.b;
+        corners[ShadedSpan::kA][i] = p.color.a;
+        corners[ShadedSpan::kU][i] = p.u * tw;
+        corners[ShadedSpan::kV][i] = p.v * th;
+    }
+    double at0[ShadedSpan::kCount], ddx[ShadedSpan::kCount], ddy[ShadedSpan::kCount];
     ShadedSpan span;
     for (int k = 0; k < ShadedSpan::kCount; ++k) {
-        span.step[k] = planes[k].step();
+        double d1 = corners[k][1] - corners[k][0], d2 = corners[k][2] - corners[k][0];
+        at0[k] = corners[k][0];
+        ddx[k] = (d1 * y2 - d2 * y1) / det;
+        ddy[k] = (x1 * d2 - x2 * d1) / det;
+        span.step[k] = static_cast<int32_t>(std::lround(ddx[k] * 65536));
     }
     source_.resize(static_cast<size_t>(box.w));
     const uint32_t* texels = t ? t->words() : nullptr;
@@ -774,7 +837,7 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
         }
         double cx = x0 + 0.5 - p0.x, cy = row + 0.5 - p0.y;
         for (int k = 0; k < ShadedSpan::kCount; ++k) {
-            span.at[k] = planes[k].at(cx, cy);
+            span.at[k] = toFixed(at0[k] + ddx[k] * cx + ddy[k] * cy);
         }
         shadeSpan(span, texels, pitch, lastU, lastV, x1 - x0, source_.data());
         blendRow(op, source_.data(), &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);

@@ -2,11 +2,13 @@
 
 #include "engine/backend/RenderDevice.h"
 #include "engine/backend/soft/BilinearScaler.h"
+#include "engine/backend/soft/NearestSpan.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 union pixman_image;
@@ -70,6 +72,8 @@ private:
     void drawFill(const IntRect& r, Color4B c, BlendMode blend);
     void drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count, BlendMode blend);
     void drawShaded(SoftTexture* t, const Vertex* v, const int* tri, BlendMode blend);
+    void overSampled(const NearestWalk& walk, const double m[6], const Vertex* v, const int* tri,
+                     int count, const IntRect& box, std::uint32_t tints);
     bool boundingBox(const Vertex* v, const int* tri, int count, IntRect& out) const;
     void composite(int op, pixman_image* src, pixman_image* mask, int sx, int sy, int dx, int dy,
                    int w, int h, Color4B tint, bool staged = false);
@@ -91,6 +95,8 @@ private:
     std::vector<std::uint32_t> scratch_; // a tinted picture on its way to the target
     std::vector<std::uint32_t> source_;  // the texels of the triangles drawn now
     BilinearScaler scaler_;
+    // Working rows of two triangles joined span by span (empty between draws).
+    std::vector<std::pair<int, int>> rows_;
 };
 
 } // namespace eng::soft
