@@ -54,11 +54,18 @@ unsigned multiply255(unsigned x, unsigned y) {
 struct RowJob {
     const std::uint16_t* row;
     const std::int32_t* left;
-    const std::uint16_t* weights; // 8 a column: the left texel's 4 times, the right's 4 times
+    const std::uint16_t* weights; // 8 a column (weightsOf), the left texel's 4 times, the right's
     std::uint32_t tint;
     bool tinted;
     Blend blend;
 };
+
+// Where column i's 8 weights lie: in groups of four columns ordered i, i+2, i+1, i+3, so that
+// the AVX2 pass loads the weights of pixels i, i+2 and of i+1, i+3 in one load each.
+std::size_t weightsOf(std::size_t i) {
+    constexpr std::size_t kSlot[4] = {0, 2, 1, 3};
+    return 8 * ((i & ~std::size_t{3}) + kSlot[i & 3]);
+}
 
 // Blends texels [c, count) of two rows by weight `below` (of kOne) of the second, rounded to
 // 8 bits, into 16-bit channels.
@@ -77,7 +84,8 @@ void blendRowsScalar(const std::uint32_t* above, const std::uint32_t* beneath, i
 void sampleRowScalar(const RowJob& job, int i, int w, std::uint32_t* to) {
     for (; i < w; ++i) {
         const std::uint16_t* left = job.row + job.left[i];
-        const unsigned wl = job.weights[8 * i], wr = job.weights[8 * i + 4];
+        const std::uint16_t* weights = job.weights + weightsOf(static_cast<std::size_t>(i));
+        const unsigned wl = weights[0], wr = weights[4];
         unsigned v[4];
         for (int ch = 0; ch < 4; ++ch) {
             v[ch] = (left[ch] * wl + left[4 + ch] * wr) >> kWeightBits;
@@ -163,7 +171,8 @@ BULWARK_INLINE void putSse2(const RowJob& job, __m128i v, std::uint32_t* at, boo
 // Column i's texel pair times its weights: the left product in the low half, the right's high.
 BULWARK_INLINE __m128i weighedSse2(const RowJob& job, int i) {
     return _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job.row + job.left[i])),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.weights + 8 * i)));
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                               job.weights + weightsOf(static_cast<std::size_t>(i)))));
 }
 
 // Output pixels [i, w); returns w.
@@ -229,7 +238,7 @@ BULWARK_AVX2_FUNCTION int blendRowsAvx2(const std::uint32_t* above, const std::u
     return count;
 }
 
-// Columns i and k: [pair i | pair k] times [weights i | weights k].
+// Columns i and k: [pair i | pair k] times [weights i | weights k], the weights at `weights`.
 BULWARK_AVX2_FUNCTION BULWARK_INLINE __m256i weighedAvx2(const std::uint16_t* row,
                                                          const std::int32_t* left,
                                                          const std::uint16_t* weights, int i,
@@ -239,9 +248,7 @@ BULWARK_AVX2_FUNCTION BULWARK_INLINE __m256i weighedAvx2(const std::uint16_t* ro
     };
     __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(load(row + left[i])),
                                             load(row + left[k]), 1);
-    __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(load(weights + 8 * i)),
-                                           load(weights + 8 * k), 1);
-    return _mm256_mullo_epi16(pairs, both);
+    return _mm256_mullo_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
 }
 
 // Four pixels at a time, the last one to three through masked loads and stores (the columns
@@ -262,8 +269,8 @@ BULWARK_AVX2_FUNCTION int sampleRowAvx2(const RowJob& job, int w, std::uint32_t*
     // Pixels i .. i + 3 (lanes: i, i+1 | i+2, i+3); when not `whole`, those left of w.
     auto group = [&](int i, bool whole) BULWARK_AVX2_LAMBDA {
         const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(w - i), _mm_setr_epi32(0, 1, 2, 3));
-        __m256i a = weighedAvx2(row, left, weights, i, i + 2);
-        __m256i b = weighedAvx2(row, left, weights, i + 1, i + 3);
+        __m256i a = weighedAvx2(row, left, weights + 8 * i, i, i + 2);
+        __m256i b = weighedAvx2(row, left, weights + 8 * i + 16, i + 1, i + 3);
         __m256i v = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)),
             kWeightBits);
@@ -354,13 +361,15 @@ void BilinearScaler::scale(const std::uint32_t* texels, std::size_t stride, cons
         const bool edge = whole < 0 || whole + 1 > x.texels - 1;
         const auto right = static_cast<std::uint16_t>(edge ? 0 : weightOf(px));
         left_[i] = left;
-        std::fill_n(&weights_[8 * i], 4, static_cast<std::uint16_t>(kOne - right));
-        std::fill_n(&weights_[8 * i + 4], 4, right);
+        std::fill_n(&weights_[weightsOf(i)], 4, static_cast<std::uint16_t>(kOne - right));
+        std::fill_n(&weights_[weightsOf(i) + 4], 4, right);
         lo = std::min(lo, left);
         hi = std::max(hi, left);
     }
     std::fill(left_.begin() + static_cast<std::ptrdiff_t>(columns), left_.end(), lo);
-    std::fill(weights_.begin() + static_cast<std::ptrdiff_t>(columns * 8), weights_.end(), 0);
+    for (std::size_t i = columns; i < padded; ++i) {
+        std::fill_n(&weights_[weightsOf(i)], 8, std::uint16_t{0});
+    }
     for (std::int32_t& left : left_) {
         left = 4 * (left - lo);
     }
