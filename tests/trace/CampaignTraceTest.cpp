@@ -62,6 +62,7 @@ void playPart(const Part& part) {
             options.dataDir = data.path().string();
             bot::BotHost host(options);
             trace.watchHost(&host.notifications(), &host.quitRequests());
+            trace.gameStarted(before);
             trace.attach();
             bot::Player player(host);
             player.playUpTo(part.lastScene, part.lastLevel, 3, &attempts, nullptr);

@@ -291,6 +291,11 @@ bool isMusicCall(eng::AudioCall::Op op) {
            op == Op::PauseMusic || op == Op::ResumeMusic || op == Op::Mute;
 }
 
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::string decodeKey(const char* key) {
     std::string out;
     for (const char* p = key; *p != 0; ++p) {
@@ -335,11 +340,6 @@ void TraceRecorder::attach() {
     }
     g_attached = this;
     attached_ = true;
-    readSettings(false);
-    if (auto* sounds = eng::AudioRecorder::shared()) {
-        recorderSeen_ = sounds;
-        soundsSeen_ = sounds->calls().size();
-    }
     eng::Director::getInstance()->setFrameObserver([this] { onFrame(); });
 }
 
@@ -370,7 +370,7 @@ void TraceRecorder::onFrame() {
     recordSounds(digest, dumping ? &sounds : nullptr);
     recordScreen();
     recordHost();
-    readSettings(true);
+    readSettings();
     const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     Mix frame;
     frame.add(digest);
@@ -469,7 +469,36 @@ void TraceRecorder::recordHost() {
     }
 }
 
-void TraceRecorder::readSettings(bool report) {
+namespace {
+// The keys and values of a settings file's bytes; false when they do not parse.
+bool parseSettings(const std::string& bytes, std::map<std::string, std::string>& out) {
+    out.clear();
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS ||
+        doc.RootElement() == nullptr) {
+        return false;
+    }
+    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
+        const char* key = e->Attribute("key");
+        const char* value = e->Attribute("value");
+        out[decodeKey(key ? key : "")] = value ? value : "";
+    }
+    return true;
+}
+} // namespace
+
+void TraceRecorder::gameStarted(const std::string& settingsBytes) {
+    if (settingsBytes.empty() || !parseSettings(settingsBytes, stored_)) {
+        stored_.clear();
+    }
+    storeSeen_ = nullptr;
+    // A new engine may sit where the old one was: its calls count from its first.
+    recorderSeen_ = eng::AudioRecorder::shared();
+    soundsSeen_ = 0;
+}
+
+void TraceRecorder::readSettings() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     store->waitForWriter();
     struct stat info {};
@@ -485,41 +514,21 @@ void TraceRecorder::readSettings(bool report) {
     writesSeen_ = store->writeCount();
     stampSeen_ = stamp;
     std::map<std::string, std::string> now;
-    if (exists) {
-        std::ifstream in(store->filePath(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        tinyxml2::XMLDocument doc;
-        const tinyxml2::XMLElement* root = nullptr;
-        if (doc.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS) {
-            root = doc.RootElement();
-        }
-        if (root == nullptr) {
-            if (report) {
-                line("settings file does not parse");
-            }
-            return;
-        }
-        for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr;
-             e = e->NextSiblingElement()) {
-            const char* key = e->Attribute("key");
-            const char* value = e->Attribute("value");
-            now[decodeKey(key ? key : "")] = value ? value : "";
+    if (exists && !parseSettings(readWholeFile(store->filePath()), now)) {
+        line("settings file does not parse");
+        return;
+    }
+    for (const auto& [key, value] : now) {
+        auto was = stored_.find(key);
+        if (was == stored_.end()) {
+            line("key " + key + " - -> " + value);
+        } else if (was->second != value) {
+            line("key " + key + " " + was->second + " -> " + value);
         }
     }
-    if (report) {
-        for (const auto& [key, value] : now) {
-            auto was = stored_.find(key);
-            if (was == stored_.end()) {
-                line("key " + key + " - -> " + value);
-            } else if (was->second != value) {
-                line("key " + key + " " + was->second + " -> " + value);
-            }
-        }
-        for (const auto& [key, value] : stored_) {
-            if (now.count(key) == 0) {
-                line("key " + key + " " + value + " -> -");
-            }
+    for (const auto& [key, value] : stored_) {
+        if (now.count(key) == 0) {
+            line("key " + key + " " + value + " -> -");
         }
     }
     stored_ = std::move(now);

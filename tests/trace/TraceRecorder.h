@@ -35,8 +35,11 @@ public:
     void watchHost(const std::vector<int>* notifications, const std::vector<int>* quits);
     /// Writes a readable dump (tree and sounds) of frames first … last into out as they pass.
     void dumpFrames(long first, long last, std::ostream* out);
-    /// Starts recording: reads the settings file as it stands (no lines) and installs the
-    /// frame observer.
+    /// The game has started (again), on a settings file with these bytes ("" for a fresh
+    /// install): the next frame's lines are the stored keys' changes from them, and sounds are
+    /// counted from the first call of the sound engine now running. Call it after each start.
+    void gameStarted(const std::string& settingsBytes);
+    /// Starts recording at the next frame (installs the frame observer).
     void attach();
     /// Stops: the last, partial window gets its line.
     void detach();
@@ -53,7 +56,7 @@ public:
 
 private:
     void onFrame();
-    void readSettings(bool report);
+    void readSettings();
     void recordSounds(std::uint64_t& digest, std::ostream* dump);
     void recordScreen();
     void recordHost();

@@ -51,10 +51,10 @@ void shadePlain(const ShadedSpan& s, const std::uint32_t* texels, int stride, in
 
 #if defined(BULWARK_SHADE_SIMD)
 // 16-bit lanes x * y / 255 rounded, for x, y at most 255: (t + t / 256) / 256, t = x*y + 128,
-// which rounds as x * y / 255 never falls on a half; every step fits 16 bits.
+// which rounds as x * y / 255 never falls on a half, is the high half of t * 257.
 __attribute__((target("avx2"))) inline __m256i times16(__m256i x, __m256i y) {
     __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // Two pixels' straight colours as 16-bit lanes, premultiplied: b, g, r times a, a kept.
@@ -93,7 +93,7 @@ __attribute__((target("avx2"))) void shadeAvx2(const ShadedSpan& s, const std::u
     }
     for (int x = 0; x < n; x += 8) {
         const bool whole = x + 8 <= n;
-        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
+        const __m256i keep = whole ? lanes : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
         // Packing saturates: each channel's whole part held to 0..255 on the way.
         __m256i bg = _mm256_packs_epi32(_mm256_srai_epi32(at[ShadedSpan::kB], 16),
                                         _mm256_srai_epi32(at[ShadedSpan::kG], 16));

@@ -1,0 +1,360 @@
+// What the bot never does, recorded: the scripted first journey and the opening read through,
+// a battle lost by standing still, the pause screen and the battle's back key, reloads with
+// and without spare rounds, grenades, air support, the shield bought and raised, purchases of
+// every kind in the armory and in battle (one refused for lack of coins), the daily reward over
+// successive days and a skipped one, and every achievement claimed.
+
+#include "app/CToastLayer.h"
+#include "app/DeviceDate.h"
+#include "app/GameData.h"
+#include "engine/MenuItem.h"
+#include "engine/UserDefault.h"
+#include "frontend/ArmoryTables.h"
+#include "frontend/EqutLayer.h"
+#include "frontend/LevelLayer.h"
+#include "results/Game_Over_Layer.h"
+#include "tests/replay/ScriptedJourney.h"
+#include "tests/support/GameSession.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/trace/TraceGolden.h"
+#include "tools/bot/BattleView.h"
+#include "tools/bot/BotHost.h"
+#include "tools/bot/Player.h"
+#include "tools/bot/ScreenReader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace bulwark::test;
+using bot::Screen;
+
+// Where the screens keep the buttons a scenario presses (design space).
+const eng::Vec2 kMiddle(400, 240);
+const eng::Vec2 kPauseContinue(300, 170);
+const eng::Vec2 kPauseMainMenu(650, 170);
+const eng::Vec2 kGameOverMenu(400, 100);
+const eng::Vec2 kMenuStart(470, 153);
+const eng::Vec2 kArmoryBuy(431, 118);
+const eng::Vec2 kArmoryUpgrade(335, 118);
+const eng::Vec2 kArmoryStart(703, 42);
+
+using SessionBody = std::function<void(GameSession&, TraceRecorder&)>;
+
+// A scenario on the headless fixture's fresh game, recorded from its first frame.
+void onSession(const std::string& name, const SessionBody& body) {
+    checkTrace(name, [&body](TraceRecorder& trace) {
+        resetRandom();
+        CallLog calls;
+        GameSession s;
+        setHostBridge(&calls);
+        trace.watchHost(&calls.sms, &calls.quits);
+        trace.gameStarted("");
+        trace.attach();
+        body(s, trace);
+        trace.detach();
+    });
+}
+
+// Answers the buy box on screen, once it has grown in; false when none shows. `h` steps and taps
+// (the fixture, or the bot's game).
+template <class Hands> bool answerBox(Hands& h, bool yes) {
+    h.step(40);
+    auto* box = bot::findIn<CToastLayer>(bot::runningScene());
+    if (box == nullptr) {
+        return false;
+    }
+    h.tap(bot::centreOf(yes ? box->yesItem : box->noItem));
+    h.step(20);
+    return true;
+}
+
+// Taps the field n times, `every` frames apart.
+void shoot(Headless& h, int n, int every = 12) {
+    for (int i = 0; i < n; ++i) {
+        h.tap(360.0f + static_cast<float>((i * 37) % 120), 230);
+        h.step(every);
+    }
+}
+
+TEST(PlayTrace, ScriptedFirstJourney) {
+    onSession("journey", [](GameSession& s, TraceRecorder&) {
+        const InputRecording journey = firstBattleJourney();
+        std::size_t next = 0;
+        for (int frame = 0; frame < journey.frames; ++frame) {
+            for (; next < journey.events.size() && journey.events[next].frame == frame; ++next) {
+                const RecordedEvent& e = journey.events[next];
+                if (e.type == eng::InputEvent::Type::TouchBegan) {
+                    s.h().touchDown(e.at, e.id);
+                } else {
+                    s.h().touchUp(e.at, e.id);
+                }
+            }
+            s.h().step(1);
+        }
+    });
+}
+
+TEST(PlayTrace, OpeningAndTitleWatchedToTheEnd) {
+    onSession("opening", [](GameSession& s, TraceRecorder& trace) {
+        ASSERT_TRUE(s.h().runUntil([] { return bot::currentScreen() == Screen::Title; }, 4000));
+        s.h().step(200);
+        trace.note("title tapped");
+        s.h().tap(kMiddle);
+        s.h().step(120);
+    });
+}
+
+TEST(PlayTrace, ABattleLostByStandingStill) {
+    onSession("lost", [](GameSession& s, TraceRecorder& trace) {
+        ASSERT_TRUE(s.openBattle(2, 3));
+        for (int i = 0; i < 30000 && bot::findIn<Game_Over_Layer>(s.battleScene()) == nullptr;
+             i += 2) {
+            s.fight(2);
+        }
+        ASSERT_NE(bot::findIn<Game_Over_Layer>(s.battleScene()), nullptr);
+        s.h().step(300);
+        trace.note("back key");
+        s.h().key(Key::Back);
+        s.h().step(30);
+        trace.note("to the main menu");
+        s.h().tap(kGameOverMenu);
+        s.h().step(90);
+    });
+}
+
+TEST(PlayTrace, PauseResumeBackKeyAndQuit) {
+    onSession("pause", [](GameSession& s, TraceRecorder& trace) {
+        ASSERT_TRUE(s.openBattle(0, 2));
+        s.fight(120);
+        const bot::BattleView v = bot::BattleView::read();
+        ASSERT_TRUE(v.valid());
+        trace.note("pause button");
+        s.h().tap(v.pauseButton());
+        s.h().step(30);
+        trace.note("continue");
+        s.h().tap(kPauseContinue);
+        s.fight(60);
+        trace.note("back key");
+        s.h().key(Key::Back);
+        s.h().step(30);
+        trace.note("back key on the pause screen");
+        s.h().key(Key::Back);
+        s.h().step(30);
+        trace.note("continue");
+        s.h().tap(kPauseContinue);
+        s.fight(60);
+        trace.note("pause, then the main menu");
+        s.h().tap(v.pauseButton());
+        s.h().step(30);
+        s.h().tap(kPauseMainMenu);
+        s.h().step(90);
+    });
+}
+
+TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
+    onSession("controls", [](GameSession& s, TraceRecorder& trace) {
+        ASSERT_TRUE(s.openBattle(1, 1));
+        s.fight(100);
+        const bot::BattleView v = bot::BattleView::read();
+        ASSERT_TRUE(v.valid());
+        trace.note("the magazine emptied, reloaded from the spare rounds");
+        shoot(s.h(), 12);
+        s.h().tap(v.reloadButton());
+        s.fight(120);
+        trace.note("the magazine emptied, reloaded with no spare rounds");
+        g_GunZD[0] = 0;
+        shoot(s.h(), 12);
+        s.h().tap(v.reloadButton());
+        s.fight(120);
+        trace.note("a grenade");
+        s.h().tap(v.grenadeButton());
+        s.h().step(5);
+        s.h().tap(400, 200);
+        s.fight(90);
+        trace.note("air support");
+        s.h().tap(v.airButton());
+        s.fight(240);
+        trace.note("the shield asked for without the coins");
+        s.h().tap(v.shieldButton());
+        EXPECT_TRUE(answerBox(s.h(), true));
+        s.fight(30);
+        trace.note("the shield bought");
+        g_GameMoney = 50000;
+        s.h().tap(v.shieldButton());
+        EXPECT_TRUE(answerBox(s.h(), true));
+        s.fight(30);
+        trace.note("the shield raised and lowered");
+        s.h().tap(v.shieldButton());
+        s.fight(120);
+        s.h().tap(v.shieldButton());
+        s.fight(60);
+        trace.note("the gun list: a locked gun refused, one bought");
+        const auto fromGunList = [&](int gun, bool yes) {
+            eng::Vec2 at;
+            for (int i = 0; i < 3 && at == eng::Vec2(); ++i) {
+                s.h().tap(v.gunButton()); // the shield's move may still hold the gun back
+                s.h().step(40);           // the list grows in
+                at = bot::BattleView::read().gunListButton(gun);
+            }
+            s.h().tap(at);
+            EXPECT_TRUE(answerBox(s.h(), yes)) << "gun " << gun;
+        };
+        fromGunList(4, false);
+        g_GameMoney = 200000;
+        fromGunList(5, true);
+        trace.note("fire the new gun");
+        for (int i = 0; i < 40; ++i) {
+            s.h().touchDown({380, 220});
+            s.h().step(3);
+        }
+        s.h().touchUp({380, 220});
+        s.fight(120);
+    });
+}
+
+// The game run by the bot's host on a data folder of the scenario's, restarted at will on
+// another day.
+class Game {
+public:
+    Game(TraceRecorder& trace, DeviceDate date, bot::PlayerOptions options = {})
+        : trace_(trace), options_(std::move(options)) {
+        start(date);
+    }
+    ~Game() {
+        stop();
+        clearDeviceDateOverride();
+    }
+    void restart(DeviceDate date) {
+        stop();
+        start(date);
+    }
+    bot::Player& player() { return *player_; }
+    bot::BotHost& host() { return *host_; }
+    void step(int n) { host_->step(n); }
+    void tap(const eng::Vec2& p) {
+        player_->input().tap(p);
+        player_->host().step(20);
+    }
+
+private:
+    void start(DeviceDate date) {
+        setDeviceDateOverride(date);
+        const std::string before = readFile((data_ / eng::UserDefault::kFileName).string());
+        bot::HostOptions options;
+        options.dataDir = data_.path().string();
+        host_ = std::make_unique<bot::BotHost>(options);
+        host_->setQuitEndsGame(false);
+        trace_.watchHost(&host_->notifications(), &host_->quitRequests());
+        trace_.gameStarted(before);
+        trace_.note("start on " + std::to_string(date.year) + "-" + std::to_string(date.month) +
+                    "-" + std::to_string(date.day));
+        player_ = std::make_unique<bot::Player>(*host_, options_);
+    }
+    void stop() {
+        player_.reset();
+        host_.reset();
+    }
+
+    TempFolder data_{"bulwark-trace"};
+    TraceRecorder& trace_;
+    bot::PlayerOptions options_;
+    std::unique_ptr<bot::BotHost> host_;
+    std::unique_ptr<bot::Player> player_;
+};
+
+void onGame(const std::string& name, const std::function<void(Game&, TraceRecorder&)>& body) {
+    checkTrace(name, [&body](TraceRecorder& trace) {
+        resetRandom();
+        resetGame();
+        Game game(trace, GameSession::kToday);
+        trace.attach();
+        body(game, trace);
+        trace.detach();
+    });
+}
+
+TEST(PlayTrace, TheDailyRewardOverSuccessiveDaysAndASkippedDay) {
+    onGame("days", [](Game& g, TraceRecorder&) {
+        const DeviceDate days[] = {{2026, 6, 16}, {2026, 6, 17}, {2026, 6, 17},
+                                   {2026, 6, 19}, {2026, 6, 20}, {2026, 7, 1}};
+        ASSERT_TRUE(g.player().advanceTo(Screen::MainMenu, 3000));
+        for (const DeviceDate& day : days) {
+            g.restart(day);
+            ASSERT_TRUE(g.player().advanceTo(Screen::MainMenu, 3000));
+        }
+    });
+}
+
+TEST(PlayTrace, EveryAchievementClaimed) {
+    onGame("achievements", [](Game& g, TraceRecorder& trace) {
+        ASSERT_TRUE(g.player().advanceTo(Screen::MainMenu, 3000));
+        trace.note("counters set as after a long game");
+        g_CJ_KillNpc = 5000;
+        g_CJ_KillBoss = 100;
+        g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 19;
+        for (GunRecord& gun : Game_Qiang_Type_Level) {
+            gun.locked = 0;
+            gun.level = 10;
+        }
+        EXPECT_GT(g.player().claimAchievements(), 0);
+    });
+}
+
+TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
+    onGame("armory", [](Game& g, TraceRecorder& trace) {
+        bot::Player& p = g.player();
+        ASSERT_TRUE(p.advanceTo(Screen::MainMenu, 3000));
+        ASSERT_TRUE(p.pressNear(bot::runningScene(), kMenuStart));
+        ASSERT_TRUE(p.advanceTo(Screen::LevelSelect, 300));
+        g.host().step(30);
+        auto* select = bot::findIn<LevelLayer>(bot::runningScene());
+        ASSERT_NE(select, nullptr);
+        g.tap(bot::centreOf(select->levelButton(0)));
+        ASSERT_TRUE(p.advanceTo(Screen::Armory, 300));
+        g.host().step(20);
+        p.closeArmoryIntroduction();
+        auto* armory = bot::findIn<EqutLayer>(bot::runningScene());
+        ASSERT_NE(armory, nullptr);
+        const auto chooseGun = [&](int n) {
+            for (int i = 0; i < 8 && armory->view().selectedGun != n; ++i) {
+                const int at = armory->view().selectedGun;
+                g.tap(armory->framePosition(at == 0 ? n : at + (n > at ? 1 : -1)));
+                g.host().step(10);
+            }
+        };
+        trace.note("gun 5 refused for lack of coins");
+        chooseGun(5);
+        p.pressNear(armory, kArmoryBuy, 50);
+        g.host().step(30);
+        trace.note("coins given");
+        g_GameMoney = 400000;
+        trace.note("gun 5 bought and upgraded twice");
+        p.pressNear(armory, kArmoryBuy, 50);
+        g.host().step(30);
+        for (int i = 0; i < 2; ++i) {
+            p.pressNear(armory, kArmoryUpgrade, 50);
+            g.host().step(30);
+        }
+        trace.note("gun 8 bought");
+        chooseGun(8);
+        p.pressNear(armory, kArmoryBuy, 50);
+        g.host().step(30);
+        trace.note("every item chosen and bought");
+        for (int item : {armory::kFirstAid, armory::kShield, armory::kBodyArmour, armory::kMagazine,
+                         armory::kFirstAid}) {
+            g.tap(armory->itemButtonCentre(item));
+            g.tap(armory->itemButtonCentre(item));
+        }
+        trace.note("to battle");
+        p.pressNear(bot::runningScene(), kArmoryStart, 60);
+        g.host().step(120);
+    });
+}
+
+} // namespace
