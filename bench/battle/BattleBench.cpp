@@ -39,6 +39,7 @@
 #include "engine/backend/RenderDevice.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
 #include "engine/backend/soft/TriangleSpans.h"
 #include "io/GE_Path.h"

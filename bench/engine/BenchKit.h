@@ -7,6 +7,7 @@
 #include "engine/Texture2D.h"
 #include "engine/backend/RenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <algorithm>

@@ -44,7 +44,7 @@ std::string desktopUsage(const char* program) {
            "                     state hash\n"
            "  --renderer NAME    what draws: auto (default: headless and where the only\n"
            "                     OpenGL runs on the CPU the software device, on a real GPU\n"
-           "                     gles), software, gles, or sdl (SDL's own renderer)\n"
+           "                     gles), software or gles\n"
            "  --demo             show the engine demo scene\n"
            "  --help, -h         show this text\n";
 }
@@ -97,8 +97,8 @@ std::optional<DesktopOptions> parseDesktopFlags(int argc, const char* const* arg
             if (!needValue()) {
                 return std::nullopt;
             }
-            if (value != "auto" && value != "software" && value != "gles" && value != "sdl") {
-                error = "--renderer wants auto, software, gles or sdl (got '" + value + "')";
+            if (value != "auto" && value != "software" && value != "gles") {
+                error = "--renderer wants auto, software or gles (got '" + value + "')";
                 return std::nullopt;
             }
             o.renderer = value;

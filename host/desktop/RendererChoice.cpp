@@ -11,9 +11,6 @@ std::optional<RendererKind> chooseRenderer(const std::string& flag, bool headles
     if (flag == "software") {
         return RendererKind::Software;
     }
-    if (flag == "sdl") {
-        return RendererKind::Sdl;
-    }
     if (flag == "gles") {
         return RendererKind::Gles;
     }
@@ -32,8 +29,6 @@ std::unique_ptr<eng::RenderDevice> createOffscreen(RendererKind kind, int w, int
     switch (kind) {
     case RendererKind::Software:
         return std::make_unique<eng::soft::SoftRenderDevice>(w, h);
-    case RendererKind::Sdl:
-        return eng::sdl::createOffscreenDevice(w, h);
     case RendererKind::Gles:
         return eng::gles::GlesRenderDevice::createOffscreen(w, h);
     }
@@ -46,8 +41,6 @@ std::unique_ptr<eng::sdl::Window> openWindow(RendererKind kind, int w, int h, bo
     case RendererKind::Software:
         return eng::sdl::Window::open("Bulwark", w, h, fullscreen,
                                       eng::sdl::WindowDevice::Software);
-    case RendererKind::Sdl:
-        return eng::sdl::Window::open("Bulwark", w, h, fullscreen, eng::sdl::WindowDevice::Sdl);
     case RendererKind::Gles:
         return eng::sdl::Window::open("Bulwark", w, h, fullscreen, eng::sdl::WindowDevice::Gles);
     }

@@ -16,7 +16,6 @@ class Window;
 enum class RendererKind {
     Software, ///< our software device (engine/backend/soft/)
     Gles,     ///< OpenGL ES 2 in an SDL-made context
-    Sdl,      ///< SDL's own renderer: accelerated in a window, its blitters offscreen
 };
 
 /// The device for a run: the one `--renderer` names, or for `auto` the software device

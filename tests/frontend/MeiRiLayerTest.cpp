@@ -3,13 +3,18 @@
 
 #include "frontend/MeiRiLayer.h"
 #include "app/ScreenFactories.h"
+#include "engine/FileUtils.h"
 #include "frontend/MenuLayer.h"
 #include "tests/frontend/MenuTestSupport.h"
+#include "tests/support/TempFolder.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace bulwark::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr eng::Vec2 kClaim{399, 210};
 constexpr eng::Vec2 kStart{470, 153};
@@ -141,6 +146,27 @@ TEST_F(MeiRiLayerTest, ClaimStoresItsKeysWithTheBalance) {
     // A game ended now keeps the claim and its coins together.
     EXPECT_EQ(storedAfterRestart("continue"), 1);
     EXPECT_EQ(storedAfterRestart("day"), 10);
+    EXPECT_EQ(storedAfterRestart("g_GameMoney"), 2000);
+}
+
+TEST_F(MeiRiLayerTest, AClaimWithoutItsPopUpPictureClosesThePanelAndPaysOnce) {
+    // The content folder without the pop-up's picture: a link to every other file.
+    const TempFolder content("bulwark-daily-content");
+    const fs::path from(Headless::contentDir());
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path rel = fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            fs::create_directories(content / rel.string());
+        } else if (rel != "huoquchenggong.png") {
+            fs::create_symlink(entry.path(), content / rel.string());
+        }
+    }
+    eng::FileUtils::getInstance()->setSearchPaths({content.path().string() + "/"});
+    ASSERT_NE(openMenuOn({2026, 3, 10}), nullptr);
+    EXPECT_EQ(claim(), 1000);
+    h_.tap(kClaim);
+    h_.step(20);
+    EXPECT_EQ(g_GameMoney, 2000) << "no second claim";
     EXPECT_EQ(storedAfterRestart("g_GameMoney"), 2000);
 }
 

@@ -64,7 +64,7 @@ TEST(FlagsTest, GoodCommandLines) {
     EXPECT_EQ(parse({})->levelScene, 0) << "no level: the game starts as usual";
 
     EXPECT_EQ(parse({})->renderer, "auto");
-    for (const char* name : {"auto", "software", "gles", "sdl"}) {
+    for (const char* name : {"auto", "software", "gles"}) {
         EXPECT_EQ(parse({"--renderer", name})->renderer, name);
     }
 }
@@ -92,6 +92,7 @@ TEST(FlagsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--level", "1-1-1"},
         {"--level", "1-1", "--demo"},
         {"--renderer", "opengl"},
+        {"--renderer", "sdl"},
         {"--renderer"},
     };
     for (const auto& args : bad) {
@@ -119,8 +120,6 @@ TEST(RendererChoiceTest, AutoPicksByTheMachinesOpenGlAndTheFlagOverrides) {
         {"auto", false, gpu, RendererKind::Gles, true},
         {"auto", true, gpu, RendererKind::Software, false},
         {"software", false, gpu, RendererKind::Software, false},
-        {"sdl", false, llvmpipe, RendererKind::Sdl, false},
-        {"sdl", true, none, RendererKind::Sdl, false},
         {"gles", false, llvmpipe, RendererKind::Gles, false},
         {"gles", true, none, RendererKind::Gles, false},
     };

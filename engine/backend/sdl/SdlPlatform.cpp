@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
-#include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/soft/SoftRenderDevice.h"
 
 #include <SDL2/SDL.h>
@@ -59,21 +58,6 @@ void quitPlatform() {
         g_sdlStarted = false;
         g_videoStarted = false;
     }
-}
-
-std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        log("cannot make a %dx%d offscreen surface: %s", w, h, SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        log("cannot make the software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return std::make_unique<SdlRenderDevice>(renderer, surface);
 }
 
 bool isSoftwareRasteriser(const std::string& glRenderer) {
@@ -322,13 +306,10 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
         // again.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    SDL_Renderer* renderer = device != WindowDevice::Sdl
-                                 ? nullptr
-                                 : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer && device != WindowDevice::Gles) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer && device != WindowDevice::Gles) {
+    SDL_Renderer* renderer = device == WindowDevice::Software
+                                 ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
+                                 : nullptr;
+    if (!renderer && device == WindowDevice::Software) {
         log("cannot make a renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
@@ -348,12 +329,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, boo
         impl.presenter = renderer;
         impl.soft = soft.get();
         impl.owned = std::move(soft);
-    } else if (device == WindowDevice::Gles) {
-        if (!impl.makeGlesDevice()) {
-            return nullptr; // the window goes with it
-        }
-    } else {
-        impl.owned = std::make_unique<SdlRenderDevice>(renderer, nullptr);
+    } else if (!impl.makeGlesDevice()) {
+        return nullptr; // the window goes with it
     }
     impl.device = impl.owned.get();
     win->fullscreen_ = fullscreen;

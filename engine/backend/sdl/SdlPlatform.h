@@ -22,9 +22,6 @@ bool initPlatform(bool windowed);
 /// Shuts SDL down.
 void quitPlatform();
 
-/// An offscreen target: SDL's software renderer on a w x h surface.
-std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h);
-
 /// What OpenGL the machine has, found by making a context on a hidden window.
 struct GpuInfo {
     bool available = false; ///< an OpenGL context could be made
@@ -39,7 +36,6 @@ bool isSoftwareRasteriser(const std::string& glRenderer);
 /// What draws the frames of a window.
 enum class WindowDevice {
     Software, ///< our software device; its frames shown through one streaming texture
-    Sdl,      ///< SDL's renderer (accelerated when it can be)
     Gles,     ///< the OpenGL ES 2 device in an SDL-made GL ES 2 context of the window
 };
 

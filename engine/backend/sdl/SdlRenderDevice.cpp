@@ -138,6 +138,21 @@ bool mapQuad(const Vertex* v, int nv, const int* idx, int texW, int texH, QuadMa
 
 } // namespace
 
+std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("cannot make a %dx%d offscreen surface: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log("cannot make the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderDevice>(renderer, surface);
+}
+
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface) {
     SDL_RendererInfo info{};

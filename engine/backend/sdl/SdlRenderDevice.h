@@ -11,7 +11,13 @@ namespace eng::sdl {
 
 struct SdlTexture;
 
-/// The SDL render device: one SDL_Renderer, either on a window or on a software surface.
+/// An offscreen target: SDL's software renderer on a w x h surface; null when SDL cannot make
+/// one (logged).
+std::unique_ptr<RenderDevice> createOffscreenDevice(int w, int h);
+
+/// The SDL render device: SDL's software renderer on a surface of its own. The game no longer
+/// draws with it; benchmarks and the screenshot tour's tools keep it to compare the software
+/// device with (speed against SDL's blitters, pixels against SDL's).
 ///
 /// On a software renderer every axis-aligned quad of one colour is drawn as a copy or a fill
 /// of whole texels and pixels (SDL's own conversion truncates texture coordinates, so frames

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BULWARK_SHADE_SIMD 1
@@ -51,10 +54,10 @@ void shadePlain(const ShadedSpan& s, const std::uint32_t* texels, int stride, in
 
 #if defined(BULWARK_SHADE_SIMD)
 // 16-bit lanes x * y / 255 rounded, for x, y at most 255: (t + t / 256) / 256, t = x*y + 128,
-// which rounds as x * y / 255 never falls on a half; every step fits 16 bits.
+// which rounds as x * y / 255 never falls on a half, is the high half of t * 257.
 __attribute__((target("avx2"))) inline __m256i times16(__m256i x, __m256i y) {
     __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // Two pixels' straight colours as 16-bit lanes, premultiplied: b, g, r times a, a kept.
@@ -93,7 +96,7 @@ __attribute__((target("avx2"))) void shadeAvx2(const ShadedSpan& s, const std::u
     }
     for (int x = 0; x < n; x += 8) {
         const bool whole = x + 8 <= n;
-        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
+        const __m256i keep = whole ? lanes : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
         // Packing saturates: each channel's whole part held to 0..255 on the way.
         __m256i bg = _mm256_packs_epi32(_mm256_srai_epi32(at[ShadedSpan::kB], 16),
                                         _mm256_srai_epi32(at[ShadedSpan::kG], 16));
@@ -135,6 +138,33 @@ __attribute__((target("avx2"))) void shadeAvx2(const ShadedSpan& s, const std::u
 #endif
 
 } // namespace
+
+void startSpan(const ShadePlanes& p, double x, double y, ShadedSpan& s) {
+    static_assert(ShadedSpan::kCount % 2 == 0, "attributes in pairs");
+#if defined(__SSE2__)
+    // Two attributes at a time, with the plain loop's arithmetic step by step: the truncated
+    // value, one less where that was above it.
+    const __m128d atX = _mm_set1_pd(x), atY = _mm_set1_pd(y), one = _mm_set1_pd(65536),
+                  half = _mm_set1_pd(0.5);
+    for (int k = 0; k < ShadedSpan::kCount; k += 2) {
+        __m128d value = _mm_add_pd(
+            _mm_add_pd(_mm_loadu_pd(p.at0 + k), _mm_mul_pd(_mm_loadu_pd(p.ddx + k), atX)),
+            _mm_mul_pd(_mm_loadu_pd(p.ddy + k), atY));
+        __m128d scaled = _mm_add_pd(_mm_mul_pd(value, one), half);
+        __m128i whole = _mm_cvttpd_epi32(scaled);
+        __m128i above =
+            _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(scaled, _mm_cvtepi32_pd(whole))),
+                              _MM_SHUFFLE(3, 3, 2, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(s.at + k), _mm_add_epi32(whole, above));
+    }
+#else
+    for (int k = 0; k < ShadedSpan::kCount; ++k) {
+        double scaled = (p.at0[k] + p.ddx[k] * x + p.ddy[k] * y) * 65536 + 0.5;
+        auto whole = static_cast<std::int32_t>(scaled);
+        s.at[k] = whole - (scaled < whole ? 1 : 0);
+    }
+#endif
+}
 
 void shadeSpan(const ShadedSpan& s, const std::uint32_t* texels, int stride, int maxU, int maxV,
                int n, std::uint32_t* out, bool portable) {

@@ -152,6 +152,10 @@ bool indicesValid(const int* tri, int n, int nv) {
     return std::all_of(tri, tri + n, [nv](int i) { return i >= 0 && i < nv; });
 }
 
+bool overlap(const IntRect& a, const IntRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 // Whether the triangles tri[0..3) and tri[3..6) share an edge and lie on either side of it,
 // so that no pixel is in both (in the 1/256 pixel positions the spans are walked in).
 bool disjointPair(const Vertex* v, const int* tri) {
@@ -632,10 +636,15 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     int bw = bx1 - bx0, bh = by1 - by0;
     Color4B c = v[tri[0]].color;
     const pixman_op_t op = operatorOf(blend);
-    // Span by span straight onto the target where no pixel is drawn twice (or drawing one
-    // again changes nothing); else into a box of its own, clear elsewhere, that then goes
-    // onto the target in one composite.
-    const bool direct = count == 1 || op == PIXMAN_OP_SRC || disjointPair(v, tri);
+    // Span by span straight onto the target where no pixel is drawn twice (one triangle; two
+    // on either side of a shared edge or with boxes apart) or drawing one again changes
+    // nothing; else into a box of its own, clear elsewhere, that then goes onto the target in
+    // one composite.
+    IntRect first, second;
+    const bool apart =
+        count == 2 && (!boundingBox(v, tri, 1, first) || !boundingBox(v, tri + 3, 1, second) ||
+                       !overlap(first, second));
+    const bool direct = count == 1 || op == PIXMAN_OP_SRC || apart || disjointPair(v, tri);
     // Calls span(row, x0, x1) for the pixels of the triangles, within the box.
     auto spans = [&](auto&& span) {
         for (int k = 0; k < count; ++k) {
@@ -793,25 +802,27 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
     if (std::fabs(det) < 1e-9 || !boundingBox(v, tri, 1, box)) {
         return;
     }
-    // Each attribute as a plane over the target, in 16.16 fixed point: its value at a pixel
-    // centre, and its step to the next pixel of the row.
-    struct Plane {
-        double at0, ddx, ddy;
-        int32_t at(double x, double y) const { return toFixed(at0 + ddx * x + ddy * y); }
-        int32_t step() const { return static_cast<int32_t>(std::lround(ddx * 65536)); }
-    };
-    auto plane = [&](double a0, double a1, double a2) {
-        double d1 = a1 - a0, d2 = a2 - a0;
-        return Plane{a0, (d1 * y2 - d2 * y1) / det, (x1 * d2 - x2 * d1) / det};
-    };
+    // Each attribute as a plane over the target: its value at a point (from the first corner)
+    // at0 + ddx * x + ddy * y, and its step to the next pixel of a row in 16.16 fixed point.
     const double tw = t ? t->w : 0, th = t ? t->h : 0;
-    const Plane planes[ShadedSpan::kCount] = {
-        plane(p0.color.r, p1.color.r, p2.color.r), plane(p0.color.g, p1.color.g, p2.color.g),
-        plane(p0.color.b, p1.color.b, p2.color.b), plane(p0.color.a, p1.color.a, p2.color.a),
-        plane(p0.u * tw, p1.u * tw, p2.u * tw),    plane(p0.v * th, p1.v * th, p2.v * th)};
+    double corners[ShadedSpan::kCount][3];
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& p = v[tri[i]];
+        corners[ShadedSpan::kR][i] = p.color.r;
+        corners[ShadedSpan::kG][i] = p.color.g;
+        corners[ShadedSpan::kB][i] = p.color.b;
+        corners[ShadedSpan::kA][i] = p.color.a;
+        corners[ShadedSpan::kU][i] = p.u * tw;
+        corners[ShadedSpan::kV][i] = p.v * th;
+    }
+    ShadePlanes planes;
     ShadedSpan span;
     for (int k = 0; k < ShadedSpan::kCount; ++k) {
-        span.step[k] = planes[k].step();
+        double d1 = corners[k][1] - corners[k][0], d2 = corners[k][2] - corners[k][0];
+        planes.at0[k] = corners[k][0];
+        planes.ddx[k] = (d1 * y2 - d2 * y1) / det;
+        planes.ddy[k] = (x1 * d2 - x2 * d1) / det;
+        span.step[k] = static_cast<int32_t>(std::lround(planes.ddx[k] * 65536));
     }
     source_.resize(static_cast<size_t>(box.w));
     const uint32_t* texels = t ? t->words() : nullptr;
@@ -824,10 +835,7 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
         if (row < box.y || row >= box.y + box.h || x0 >= x1) {
             return;
         }
-        double cx = x0 + 0.5 - p0.x, cy = row + 0.5 - p0.y;
-        for (int k = 0; k < ShadedSpan::kCount; ++k) {
-            span.at[k] = planes[k].at(cx, cy);
-        }
+        startSpan(planes, x0 + 0.5 - p0.x, row + 0.5 - p0.y, span);
         shadeSpan(span, texels, pitch, lastU, lastV, x1 - x0, source_.data());
         blendRow(op, source_.data(), &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);
     });
