@@ -14,11 +14,11 @@ using eng::Color4B;
 using eng::DeviceTexture;
 using eng::Vertex;
 
-/// One texture made on every device.
+/// One texture made on every device: the software device's, then for each other device its
+/// own and its twin's (slots 2k and 2k + 1).
 struct LockstepDevice::Texture {
     DeviceTexture* soft = nullptr;
-    std::vector<DeviceTexture*> others;
-    DeviceTexture* free = nullptr;
+    std::vector<DeviceTexture*> slots;
     int w = 0, h = 0;
     bool opaque = false;
     bool linear = false;
@@ -110,28 +110,53 @@ void fullScreenCopy(eng::RenderDevice& d, DeviceTexture* t, int w, int h) {
 
 } // namespace
 
-LockstepDevice::LockstepDevice(int w, int h, std::vector<Other> others,
-                               std::unique_ptr<eng::RenderDevice> free)
-    : soft_(std::make_unique<eng::soft::SoftRenderDevice>(w, h)), others_(std::move(others)),
-      free_(std::move(free)) {
+template <class F> void LockstepDevice::eachOther(F&& f) {
+    for (size_t k = 0; k < others_.size(); ++k) {
+        Other& o = others_[k];
+        for (int twin = 0; twin < 2; ++twin) {
+            eng::RenderDevice* d = twin ? o.free.get() : o.device.get();
+            if (!d) {
+                continue;
+            }
+            if (o.enter) {
+                o.enter(twin != 0);
+            }
+            f(*d, 2 * k + static_cast<size_t>(twin));
+        }
+    }
+}
+
+LockstepDevice::LockstepDevice(int w, int h, std::vector<Other> others)
+    : soft_(std::make_unique<eng::soft::SoftRenderDevice>(w, h)), others_(std::move(others)) {
     std::vector<uint8_t> black(static_cast<size_t>(w) * h * 4, 0);
     for (Other& o : others_) {
+        if (o.enter) {
+            o.enter(false);
+        }
         frames_.push_back(o.device->createTexture(black.data(), w, h, false));
     }
-    blame_.assign(static_cast<size_t>(w) * h, nullptr);
-    blameSize_.assign(static_cast<size_t>(w) * h, 0);
+    blame_.assign(others_.size(), std::vector<const std::string*>(static_cast<size_t>(w) * h));
+    blameSize_.assign(others_.size(), std::vector<int>(static_cast<size_t>(w) * h));
 }
 
 LockstepDevice::~LockstepDevice() {
     for (auto& t : textures_) {
         soft_->destroyTexture(t->soft);
-        for (size_t k = 0; k < others_.size(); ++k) {
-            others_[k].device->destroyTexture(t->others[k]);
-        }
-        free_->destroyTexture(t->free);
+        eachOther([&](eng::RenderDevice& d, size_t slot) { d.destroyTexture(t->slots[slot]); });
     }
-    for (size_t k = 0; k < others_.size(); ++k) {
-        others_[k].device->destroyTexture(frames_[k]);
+    eachOther([&](eng::RenderDevice& d, size_t slot) {
+        if (slot % 2 == 0) {
+            d.destroyTexture(frames_[slot / 2]);
+        }
+    });
+    // A GL device frees its objects in its own context.
+    for (Other& o : others_) {
+        for (int twin = 0; twin < 2; ++twin) {
+            if (o.enter) {
+                o.enter(twin != 0);
+            }
+            (twin ? o.free : o.device).reset();
+        }
     }
 }
 
@@ -141,10 +166,10 @@ DeviceTexture* LockstepDevice::createTexture(const uint8_t* rgba, int w, int h, 
     if (!t->soft) {
         return nullptr;
     }
-    for (Other& o : others_) {
-        t->others.push_back(o.device->createTexture(rgba, w, h, linear));
-    }
-    t->free = free_->createTexture(rgba, w, h, linear);
+    t->slots.assign(2 * others_.size(), nullptr);
+    eachOther([&](eng::RenderDevice& d, size_t slot) {
+        t->slots[slot] = d.createTexture(rgba, w, h, linear);
+    });
     t->w = w;
     t->h = h;
     t->linear = linear;
@@ -169,10 +194,7 @@ DeviceTexture* LockstepDevice::loadTexture(const std::string& path, int& w, int&
 bool LockstepDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
     auto* t = reinterpret_cast<Texture*>(tex);
     bool ok = soft_->updateTexture(t->soft, rgba);
-    for (size_t k = 0; k < others_.size(); ++k) {
-        others_[k].device->updateTexture(t->others[k], rgba);
-    }
-    free_->updateTexture(t->free, rgba);
+    eachOther([&](eng::RenderDevice& d, size_t slot) { d.updateTexture(t->slots[slot], rgba); });
     t->opaque = opaquePixels(rgba, static_cast<size_t>(t->w) * t->h);
     return ok;
 }
@@ -180,10 +202,8 @@ bool LockstepDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
 void LockstepDevice::setTextureFilter(DeviceTexture* tex, bool linear) {
     auto* t = reinterpret_cast<Texture*>(tex);
     soft_->setTextureFilter(t->soft, linear);
-    for (size_t k = 0; k < others_.size(); ++k) {
-        others_[k].device->setTextureFilter(t->others[k], linear);
-    }
-    free_->setTextureFilter(t->free, linear);
+    eachOther(
+        [&](eng::RenderDevice& d, size_t slot) { d.setTextureFilter(t->slots[slot], linear); });
     t->linear = linear;
 }
 
@@ -195,22 +215,18 @@ void LockstepDevice::destroyTexture(DeviceTexture* tex) {
         return;
     }
     soft_->destroyTexture(t->soft);
-    for (size_t k = 0; k < others_.size(); ++k) {
-        others_[k].device->destroyTexture(t->others[k]);
-    }
-    free_->destroyTexture(t->free);
+    eachOther([&](eng::RenderDevice& d, size_t slot) { d.destroyTexture(t->slots[slot]); });
     textures_.erase(found);
 }
 
 void LockstepDevice::clear(Color4B c) {
     soft_->clear(c);
-    for (Other& o : others_) {
-        o.device->clear(c);
-    }
-    free_->clear(c);
+    eachOther([&](eng::RenderDevice& d, size_t) { d.clear(c); });
     table_.clear();
-    std::fill(blame_.begin(), blame_.end(), nullptr);
-    std::fill(blameSize_.begin(), blameSize_.end(), 0);
+    for (size_t k = 0; k < others_.size(); ++k) {
+        std::fill(blame_[k].begin(), blame_[k].end(), nullptr);
+        std::fill(blameSize_[k].begin(), blameSize_[k].end(), 0);
+    }
 }
 
 void LockstepDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, const int* idx,
@@ -234,10 +250,12 @@ void LockstepDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, c
 void LockstepDevice::syncOthers() {
     eng::Image now;
     soft_->readPixels(now);
-    for (size_t k = 0; k < others_.size(); ++k) {
-        others_[k].device->updateTexture(frames_[k], now.rgba.data());
-        fullScreenCopy(*others_[k].device, frames_[k], now.width, now.height);
-    }
+    eachOther([&](eng::RenderDevice& d, size_t slot) {
+        if (slot % 2 == 0) {
+            d.updateTexture(frames_[slot / 2], now.rgba.data());
+            fullScreenCopy(d, frames_[slot / 2], now.width, now.height);
+        }
+    });
 }
 
 void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* idx, int n,
@@ -257,10 +275,14 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
     eng::Image before;
     soft_->readPixels(before);
     soft_->drawGeometry(t ? t->soft : nullptr, v, nv, idx, n, blend);
-    for (size_t k = 0; k < others_.size(); ++k) {
-        others_[k].device->drawGeometry(t ? t->others[k] : nullptr, v, nv, idx, n, blend);
-    }
-    free_->drawGeometry(t ? t->free : nullptr, v, nv, idx, n, blend);
+    std::vector<eng::Image> drawn(others_.size());
+    eachOther([&](eng::RenderDevice& d, size_t slot) {
+        d.drawGeometry(t ? t->slots[slot] : nullptr, v, nv, idx, n, blend);
+        if (slot % 2 == 0) {
+            d.present();
+            d.readPixels(drawn[slot / 2]);
+        }
+    });
     // The pixels the draw can reach.
     float minX = v[idx[0]].x, maxX = minX, minY = v[idx[0]].y, maxY = minY;
     for (int k = 1; k < n; ++k) {
@@ -277,9 +299,7 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
     eng::Image after;
     soft_->readPixels(after);
     for (size_t k = 0; k < others_.size(); ++k) {
-        eng::Image other;
-        others_[k].device->present();
-        others_[k].device->readPixels(other);
+        const eng::Image& other = drawn[k];
         DrawFigures& f = figures[k];
         ++f.draws;
         for (int y = y0; y < y1; ++y) {
@@ -302,9 +322,9 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
                 f.over3 += diff > 3;
                 f.largest = std::max(f.largest, diff);
                 f.signedSum += sum / 3;
-                if (k == 0 && diff > blameSize_[p]) {
-                    blameSize_[p] = diff;
-                    blame_[p] = key;
+                if (diff > blameSize_[k][p]) {
+                    blameSize_[k][p] = diff;
+                    blame_[k][p] = key;
                 }
             }
         }
@@ -313,10 +333,7 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
 
 void LockstepDevice::present() {
     soft_->present();
-    for (Other& o : others_) {
-        o.device->present();
-    }
-    free_->present();
+    eachOther([](eng::RenderDevice& d, size_t) { d.present(); });
 }
 
 int LockstepDevice::outputWidth() const {
@@ -331,9 +348,16 @@ bool LockstepDevice::readPixels(eng::Image& out) {
     return soft_->readPixels(out);
 }
 
-bool LockstepDevice::readFree(eng::Image& out) {
-    free_->present();
-    return free_->readPixels(out);
+bool LockstepDevice::readFree(size_t k, eng::Image& out) {
+    Other& o = others_[k];
+    if (!o.free) {
+        return false;
+    }
+    if (o.enter) {
+        o.enter(true);
+    }
+    o.free->present();
+    return o.free->readPixels(out);
 }
 
 LockstepDevice::Table LockstepDevice::takeFigures() {

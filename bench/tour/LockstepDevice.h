@@ -5,6 +5,7 @@
 #include "engine/backend/RenderDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,19 +25,20 @@ struct DrawFigures {
 
 /// Draws go to the software device and to each other device. Before each draw (one quad or
 /// one or two triangles) every other device's target is set to the software device's frame, so
-/// each draw is compared from the same start; one more device of the first other kind draws
-/// freely, never set, as it would draw the frame alone. Each pixel remembers the kind of the
-/// draw that made the other devices differ most there.
+/// each draw is compared from the same start; beside each other device, one of its kind draws
+/// freely, never set, as it would draw the frame alone. Each pixel remembers, per other device,
+/// the kind of the draw that made it differ most there.
 class LockstepDevice final : public eng::RenderDevice {
 public:
-    /// A device compared with the software device, by name. `free` (constructor) is one more
-    /// of the first one's kind, which is never set.
+    /// A device compared with the software device, by name, and a twin of it that is never
+    /// set. `enter(free)` (may be empty) is called before each call to the device or its twin:
+    /// a GL device's context is made current there.
     struct Other {
         std::string name;
-        std::unique_ptr<eng::RenderDevice> device;
+        std::unique_ptr<eng::RenderDevice> device, free;
+        std::function<void(bool free)> enter;
     };
-    LockstepDevice(int w, int h, std::vector<Other> others,
-                   std::unique_ptr<eng::RenderDevice> free);
+    LockstepDevice(int w, int h, std::vector<Other> others);
     ~LockstepDevice() override;
 
     eng::DeviceTexture* createTexture(const uint8_t* rgba, int w, int h, bool linear) override;
@@ -55,26 +57,27 @@ public:
     /// Per kind of draw, per other device (in order): the figures since the last take.
     using Table = std::map<std::string, std::vector<DrawFigures>>;
     Table takeFigures();
-    /// The free device's frame (drawn without being set), and for each pixel the kind of draw
-    /// that made the first other device differ most there ("" where none differed).
-    bool readFree(eng::Image& out);
-    const std::vector<const std::string*>& blame() const { return blame_; }
-    /// Per pixel: by how much that draw differed.
-    const std::vector<int>& blameSize() const { return blameSize_; }
+    /// The frame of other device k's twin (drawn without being set).
+    bool readFree(size_t k, eng::Image& out);
+    /// Per pixel, for other device k: the kind of the draw of this frame that made it differ
+    /// most there (null where none did), and by how much.
+    const std::vector<const std::string*>& blame(size_t k) const { return blame_[k]; }
+    const std::vector<int>& blameSize(size_t k) const { return blameSize_[k]; }
     const std::vector<Other>& others() const { return others_; }
 
 private:
     struct Texture;
+    /// Calls f(device, texture slot) for every other device and twin, each entered.
+    template <class F> void eachOther(F&& f);
     void drawUnit(Texture* t, const eng::Vertex* v, int nv, const int* idx, int n,
                   eng::BlendMode blend);
     void syncOthers();
 
     std::unique_ptr<eng::RenderDevice> soft_;
     std::vector<Other> others_;
-    std::unique_ptr<eng::RenderDevice> free_;
     std::vector<eng::DeviceTexture*> frames_; // per other device: the texture it is set from
     std::vector<std::unique_ptr<Texture>> textures_;
     Table table_;
-    std::vector<const std::string*> blame_; // per pixel
-    std::vector<int> blameSize_;            // per pixel: the difference that blamed it
+    std::vector<std::vector<const std::string*>> blame_; // per other device, per pixel
+    std::vector<std::vector<int>> blameSize_;            // the difference that blamed it
 };

@@ -10,9 +10,10 @@
 // bulwark_tour_compare then measures how their pictures differ from the software device's.
 // --attribute draws with the software device and, draw by draw in lock step, with SDL's
 // renderer and the GLES device (LockstepDevice): for each picture it prints which kinds of
-// draw make SDL's picture differ by more than 2, writes OUT_DIR/blame/NAME.png for the
-// pictures under 99.5% within 2 (each such pixel in the colour of the kind of draw that made
-// SDL differ most there), and ends with a table of every kind of draw against both devices.
+// draw make SDL's and GLES's pictures differ by more than 2, writes OUT_DIR/blame-sdl/NAME.png
+// and blame-gles/NAME.png for the pictures under 99.5% within 2 (each such pixel in the colour
+// of the kind of draw that made the device differ most there), and ends with a table of every
+// kind of draw against both devices.
 
 #include "bench/tour/ContactSheet.h"
 #include "bench/tour/LockstepDevice.h"
@@ -86,7 +87,7 @@ int runTour(const std::string& out, const std::string& renderer) {
     if (!makeFolder(out)) {
         return 1;
     }
-    std::unique_ptr<eng::gles::EglContext> context;
+    std::unique_ptr<eng::gles::EglContext> context, twin;
     g_makeDevice = {};
     if (gles) {
         context = eng::gles::EglContext::create(800, 480);
@@ -99,13 +100,25 @@ int runTour(const std::string& out, const std::string& renderer) {
             return eng::gles::GlesRenderDevice::create(w, h);
         };
     } else if (renderer == "attribute") {
+        // Two contexts: the GLES device set before each draw and its twin that never is.
+        twin = eng::gles::EglContext::create(800, 480);
+        if (!twin) {
+            return 1; // logged
+        }
         g_attribution = std::make_unique<TourAttribution>(out);
-        g_makeDevice = [](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
+        g_makeDevice = [&context, &twin](int w, int h) -> std::unique_ptr<eng::RenderDevice> {
             std::vector<LockstepDevice::Other> others;
-            others.push_back({"sdl", eng::sdl::createOffscreenDevice(w, h)});
-            others.push_back({"gles", eng::gles::GlesRenderDevice::create(w, h)});
-            auto device = std::make_unique<LockstepDevice>(w, h, std::move(others),
-                                                           eng::sdl::createOffscreenDevice(w, h));
+            others.push_back({"sdl",
+                              eng::sdl::createOffscreenDevice(w, h),
+                              eng::sdl::createOffscreenDevice(w, h),
+                              {}});
+            auto enter = [&context, &twin](bool free) { (free ? twin : context)->makeCurrent(); };
+            enter(false);
+            auto gles = eng::gles::GlesRenderDevice::create(w, h);
+            enter(true);
+            auto glesTwin = eng::gles::GlesRenderDevice::create(w, h);
+            others.push_back({"gles", std::move(gles), std::move(glesTwin), enter});
+            auto device = std::make_unique<LockstepDevice>(w, h, std::move(others));
             g_attribution->watch(device.get());
             return device;
         };

@@ -17,8 +17,6 @@ void TourAttribution::watch(LockstepDevice* device) {
 }
 
 void TourAttribution::shot(const std::string& name, const eng::Image& soft) {
-    eng::Image free;
-    device_->readFree(free);
     LockstepDevice::Table table = device_->takeFigures();
     for (auto& [kind, figures] : table) {
         auto& sum = totals_[kind];
@@ -32,8 +30,18 @@ void TourAttribution::shot(const std::string& name, const eng::Image& soft) {
             sum[k].signedSum += figures[k].signedSum;
         }
     }
-    const auto& blame = device_->blame();
-    const auto& blameSize = device_->blameSize();
+    for (size_t k = 0; k < others_.size(); ++k) {
+        eng::Image free;
+        if (device_->readFree(k, free)) {
+            attribute(k, name, soft, free);
+        }
+    }
+}
+
+void TourAttribution::attribute(size_t k, const std::string& name, const eng::Image& soft,
+                                const eng::Image& free) {
+    const auto& blame = device_->blame(k);
+    const auto& blameSize = device_->blameSize(k);
     std::map<std::string, long> byKind;
     const size_t n = soft.rgba.size() / 4;
     eng::Image picture = eng::Image::filled(soft.width, soft.height, {0, 0, 0, 255});
@@ -50,7 +58,7 @@ void TourAttribution::shot(const std::string& name, const eng::Image& soft) {
         }
         ++over;
         const std::string kind = blame[p] ? *blame[p] : "(no single draw differed)";
-        ++byKind[kind + (blameSize[p] > 3 ? " by more than 3" : " by 1-3")];
+        ++byKind[!blame[p] ? kind : blameSize[p] > 3 ? kind + " by more than 3" : kind + " by 1-3"];
         eng::Color4B c = colourOf(kind);
         out[0] = c.r;
         out[1] = c.g;
@@ -58,7 +66,8 @@ void TourAttribution::shot(const std::string& name, const eng::Image& soft) {
     }
     const double within =
         100.0 * static_cast<double>(n - static_cast<size_t>(over)) / static_cast<double>(n);
-    std::printf("  %s: SDL within 2 on %.3f%%, %ld pixels off by more", name.c_str(), within, over);
+    std::printf("  %s against %s: within 2 on %.3f%%, %ld pixels off by more", name.c_str(),
+                others_[k].c_str(), within, over);
     std::vector<std::pair<long, std::string>> ranked;
     for (auto& [kind, count] : byKind) {
         ranked.emplace_back(count, kind);
@@ -69,8 +78,9 @@ void TourAttribution::shot(const std::string& name, const eng::Image& soft) {
     }
     std::printf("\n");
     if (within < 99.5) {
-        std::filesystem::create_directories(out_ + "/blame");
-        picture.savePng(out_ + "/blame/" + name + ".png");
+        const std::string folder = out_ + "/blame-" + others_[k];
+        std::filesystem::create_directories(folder);
+        picture.savePng(folder + "/" + name + ".png");
     }
 }
 
