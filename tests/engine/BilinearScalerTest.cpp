@@ -145,3 +145,41 @@ TEST(BilinearScalerTest, MatchesPixmansBilinearFilterAndStaysInsideTheFrame) {
         }
     }
 }
+
+// The CPU's fastest path and the portable one give the same bits, every blend, every case;
+// nothing beside the rows drawn (rows wider than the rectangle) is touched.
+TEST(BilinearScalerTest, EveryPathGivesTheSameBitsAndWritesOnlyItsRows) {
+    std::vector<uint32_t> px = atlas();
+    constexpr int kMargin = 5;
+    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
+    for (const Case& c : kCases) {
+        const size_t stride = static_cast<size_t>(c.w) + kMargin;
+        const uint32_t tint = premultiply(c.b, c.a) | premultiply(c.g, c.a) << 8 |
+                              premultiply(c.r, c.a) << 16 | static_cast<uint32_t>(c.a) << 24;
+        for (auto blend : {BilinearScaler::Blend::Replace, BilinearScaler::Blend::Over,
+                           BilinearScaler::Blend::Add}) {
+            std::vector<uint32_t> drawn[2];
+            for (bool portable : {false, true}) {
+                std::vector<uint32_t> rows(stride * c.h, kUntouched);
+                for (int y = 0; y < c.h; ++y) {
+                    for (int x = 0; x < c.w; ++x) {
+                        rows[y * stride + x] = 0x80000000u | static_cast<uint32_t>(x * 977 + y);
+                    }
+                }
+                BilinearScaler(portable).scale(px.data() + kFrameY * kAtlasW + kFrameX, kAtlasW,
+                                               axis(c.kx, c.flipX, c.firstX, kFrameW),
+                                               axis(c.ky, c.flipY, c.firstY, kFrameH), c.w, c.h,
+                                               tint, rows.data(), stride, blend);
+                for (int y = 0; y < c.h; ++y) {
+                    for (int x = c.w; x < static_cast<int>(stride); ++x) {
+                        ASSERT_EQ(rows[y * stride + x], kUntouched)
+                            << "case " << &c - kCases << ", row " << y << ", column " << x;
+                    }
+                }
+                drawn[portable] = std::move(rows);
+            }
+            EXPECT_EQ(drawn[0], drawn[1])
+                << "case " << &c - kCases << ", blend " << static_cast<int>(blend);
+        }
+    }
+}

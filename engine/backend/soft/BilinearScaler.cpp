@@ -10,6 +10,8 @@
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #define BULWARK_AVX2 1
 #define BULWARK_AVX2_FUNCTION __attribute__((target("avx2")))
+// A lambda inside an AVX2 function: inlined always (called, it would pass vectors in memory).
+#define BULWARK_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 #define BULWARK_INLINE inline __attribute__((always_inline))
 #else
 #define BULWARK_INLINE inline
@@ -52,11 +54,18 @@ unsigned multiply255(unsigned x, unsigned y) {
 struct RowJob {
     const std::uint16_t* row;
     const std::int32_t* left;
-    const std::uint16_t* weights; // 8 a column: the left texel's 4 times, the right's 4 times
+    const std::uint16_t* weights; // 8 a column (weightsOf), the left texel's 4 times, the right's
     std::uint32_t tint;
     bool tinted;
     Blend blend;
 };
+
+// Where column i's 8 weights lie: in groups of four columns ordered i, i+2, i+1, i+3, so that
+// the AVX2 pass loads the weights of pixels i, i+2 and of i+1, i+3 in one load each.
+std::size_t weightsOf(std::size_t i) {
+    constexpr std::size_t kSlot[4] = {0, 2, 1, 3};
+    return 8 * ((i & ~std::size_t{3}) + kSlot[i & 3]);
+}
 
 // Blends texels [c, count) of two rows by weight `below` (of kOne) of the second, rounded to
 // 8 bits, into 16-bit channels.
@@ -75,7 +84,8 @@ void blendRowsScalar(const std::uint32_t* above, const std::uint32_t* beneath, i
 void sampleRowScalar(const RowJob& job, int i, int w, std::uint32_t* to) {
     for (; i < w; ++i) {
         const std::uint16_t* left = job.row + job.left[i];
-        const unsigned wl = job.weights[8 * i], wr = job.weights[8 * i + 4];
+        const std::uint16_t* weights = job.weights + weightsOf(static_cast<std::size_t>(i));
+        const unsigned wl = weights[0], wr = weights[4];
         unsigned v[4];
         for (int ch = 0; ch < 4; ++ch) {
             v[ch] = (left[ch] * wl + left[4 + ch] * wr) >> kWeightBits;
@@ -161,7 +171,8 @@ BULWARK_INLINE void putSse2(const RowJob& job, __m128i v, std::uint32_t* at, boo
 // Column i's texel pair times its weights: the left product in the low half, the right's high.
 BULWARK_INLINE __m128i weighedSse2(const RowJob& job, int i) {
     return _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job.row + job.left[i])),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.weights + 8 * i)));
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                               job.weights + weightsOf(static_cast<std::size_t>(i)))));
 }
 
 // Output pixels [i, w); returns w.
@@ -182,49 +193,72 @@ int sampleRowSse2(const RowJob& job, int i, int w, std::uint32_t* to) {
 #endif
 
 #if defined(BULWARK_AVX2)
+BULWARK_AVX2_FUNCTION BULWARK_INLINE __m256i load8(const std::uint32_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+BULWARK_AVX2_FUNCTION BULWARK_INLINE void store16(std::uint16_t* at, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+// Eight texels at a time: the two rows' bytes side by side times the two weights, summed by
+// the CPU's byte multiply-add (both weights fit a signed byte once `below` is 1 .. 127; at 0
+// the first row is taken as it is, which is what the blend gives).
 BULWARK_AVX2_FUNCTION int blendRowsAvx2(const std::uint32_t* above, const std::uint32_t* beneath,
                                         int count, int below, std::uint16_t* out) {
-    const __m256i wa = _mm256_set1_epi16(static_cast<short>(kOne - below));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(below));
-    const __m256i half = _mm256_set1_epi16(kOne / 2);
-    if (count < 4) {
+    if (count < 8) {
         return 0;
     }
-    for (int next = 0; next < count; next += 4) {
-        const int c = std::min(next, count - 4);
-        __m256i a =
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + c)));
-        __m256i b =
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(beneath + c)));
-        __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * c),
-                            _mm256_srli_epi16(_mm256_add_epi16(sum, half), kWeightBits));
+    const __m256i zero = _mm256_setzero_si256();
+    // The last eight texels again where count is no multiple of 8: the same values twice.
+    if (below == 0) {
+        for (int next = 0; next < count; next += 8) {
+            const int c = std::min(next, count - 8);
+            const __m256i a = _mm256_permute4x64_epi64(load8(above + c), 0xD8);
+            store16(out + 4 * c, _mm256_unpacklo_epi8(a, zero));
+            store16(out + 4 * c + 16, _mm256_unpackhi_epi8(a, zero));
+        }
+        return count;
+    }
+    const __m256i weights = _mm256_set1_epi16(static_cast<short>((below << 8) | (kOne - below)));
+    const __m256i half = _mm256_set1_epi16(kOne / 2);
+    auto mix = [&](__m256i pairs) BULWARK_AVX2_LAMBDA {
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, weights), half),
+                                 kWeightBits);
+    };
+    for (int next = 0; next < count; next += 8) {
+        const int c = std::min(next, count - 8);
+        // Texels 0-3 in the low half and 4-7 in the high one, so that unpacking (within each
+        // half) gives texels 0, 1 | 2, 3 and 4, 5 | 6, 7.
+        const __m256i a = _mm256_permute4x64_epi64(load8(above + c), 0xD8);
+        const __m256i b = _mm256_permute4x64_epi64(load8(beneath + c), 0xD8);
+        store16(out + 4 * c, mix(_mm256_unpacklo_epi8(a, b)));
+        store16(out + 4 * c + 16, mix(_mm256_unpackhi_epi8(a, b)));
     }
     return count;
 }
 
-// Columns i and k: [pair i | pair k] times [weights i | weights k].
+// Columns i and k: [pair i | pair k] times [weights i | weights k], the weights at `weights`.
 BULWARK_AVX2_FUNCTION BULWARK_INLINE __m256i weighedAvx2(const std::uint16_t* row,
                                                          const std::int32_t* left,
                                                          const std::uint16_t* weights, int i,
                                                          int k) {
-    auto load = [](const std::uint16_t* at) BULWARK_AVX2_FUNCTION {
+    auto load = [](const std::uint16_t* at) BULWARK_AVX2_LAMBDA {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     };
     __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(load(row + left[i])),
                                             load(row + left[k]), 1);
-    __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(load(weights + 8 * i)),
-                                           load(weights + 8 * k), 1);
-    return _mm256_mullo_epi16(pairs, both);
+    return _mm256_mullo_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
 }
 
-// Four pixels at a time; returns how many it did.
+// Four pixels at a time, the last one to three through masked loads and stores (the columns
+// are padded to a multiple of four); returns how many it did: all.
 BULWARK_AVX2_FUNCTION int sampleRowAvx2(const RowJob& job, int w, std::uint32_t* to) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i tints = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(job.tint)));
     const __m256i round = _mm256_set1_epi16(0x80), by257 = _mm256_set1_epi16(0x0101);
     const __m256i full = _mm256_set1_epi16(0xFF);
-    auto times = [&](__m256i a, __m256i b) BULWARK_AVX2_FUNCTION {
+    auto times = [&](__m256i a, __m256i b) BULWARK_AVX2_LAMBDA {
         return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), round), by257);
     };
     // Held apart from the job: the stores to `to` could otherwise alias it.
@@ -232,11 +266,11 @@ BULWARK_AVX2_FUNCTION int sampleRowAvx2(const RowJob& job, int w, std::uint32_t*
     const std::int32_t* left = job.left;
     const bool tinted = job.tinted;
     const Blend blend = job.blend;
-    int i = 0;
-    for (; i + 4 <= w; i += 4) {
-        // Lanes: pixels i, i+1 | i+2, i+3.
-        __m256i a = weighedAvx2(row, left, weights, i, i + 2);
-        __m256i b = weighedAvx2(row, left, weights, i + 1, i + 3);
+    // Pixels i .. i + 3 (lanes: i, i+1 | i+2, i+3); when not `whole`, those left of w.
+    auto group = [&](int i, bool whole) BULWARK_AVX2_LAMBDA {
+        const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(w - i), _mm_setr_epi32(0, 1, 2, 3));
+        __m256i a = weighedAvx2(row, left, weights + 8 * i, i, i + 2);
+        __m256i b = weighedAvx2(row, left, weights + 8 * i + 16, i + 1, i + 3);
         __m256i v = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)),
             kWeightBits);
@@ -244,22 +278,38 @@ BULWARK_AVX2_FUNCTION int sampleRowAvx2(const RowJob& job, int w, std::uint32_t*
             v = times(v, tints);
         }
         __m128i* at = reinterpret_cast<__m128i*>(to + i);
+        auto under = [&]() BULWARK_AVX2_LAMBDA {
+            return _mm256_cvtepu8_epi16(
+                whole ? _mm_loadu_si128(at)
+                      : _mm_maskload_epi32(reinterpret_cast<int*>(at), inside));
+        };
         if (blend == Blend::Add) {
-            v = _mm256_add_epi16(v, _mm256_cvtepu8_epi16(_mm_loadu_si128(at)));
+            v = _mm256_add_epi16(v, under());
         } else if (blend == Blend::Over) {
             __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, zero)) == -1) {
-                continue; // clear samples change nothing
+                return; // clear samples change nothing
             }
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, full)) != -1) { // else: covered
-                __m256i under = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
-                v = _mm256_add_epi16(v, times(under, _mm256_sub_epi16(full, alpha)));
+                v = _mm256_add_epi16(v, times(under(), _mm256_sub_epi16(full, alpha)));
             }
         }
-        __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
-        _mm_storeu_si128(at, _mm256_castsi256_si128(bytes));
+        const __m128i bytes =
+            _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08));
+        if (whole) {
+            _mm_storeu_si128(at, bytes);
+        } else {
+            _mm_maskstore_epi32(reinterpret_cast<int*>(at), inside, bytes);
+        }
+    };
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        group(i, true);
     }
-    return i;
+    if (i < w) {
+        group(i, false);
+    }
+    return w;
 }
 
 #endif
@@ -300,8 +350,9 @@ void BilinearScaler::scale(const std::uint32_t* texels, std::size_t stride, cons
         return;
     }
     const auto columns = static_cast<std::size_t>(w);
-    left_.resize(columns);
-    weights_.resize(columns * 8);
+    const std::size_t padded = (columns + 3) & ~std::size_t{3}; // for the AVX2 loop's last group
+    left_.resize(padded);
+    weights_.resize(padded * 8);
     int lo = x.texels, hi = 0;
     std::int64_t px = firstSample(x);
     for (std::size_t i = 0; i < columns; ++i, px += x.step) {
@@ -310,10 +361,14 @@ void BilinearScaler::scale(const std::uint32_t* texels, std::size_t stride, cons
         const bool edge = whole < 0 || whole + 1 > x.texels - 1;
         const auto right = static_cast<std::uint16_t>(edge ? 0 : weightOf(px));
         left_[i] = left;
-        std::fill_n(&weights_[8 * i], 4, static_cast<std::uint16_t>(kOne - right));
-        std::fill_n(&weights_[8 * i + 4], 4, right);
+        std::fill_n(&weights_[weightsOf(i)], 4, static_cast<std::uint16_t>(kOne - right));
+        std::fill_n(&weights_[weightsOf(i) + 4], 4, right);
         lo = std::min(lo, left);
         hi = std::max(hi, left);
+    }
+    std::fill(left_.begin() + static_cast<std::ptrdiff_t>(columns), left_.end(), lo);
+    for (std::size_t i = columns; i < padded; ++i) {
+        std::fill_n(&weights_[weightsOf(i)], 8, std::uint16_t{0});
     }
     for (std::int32_t& left : left_) {
         left = 4 * (left - lo);
