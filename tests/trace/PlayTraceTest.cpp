@@ -22,6 +22,7 @@
 #include "tests/support/GameSession.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TourSteps.h"
 #include "tests/trace/TraceGolden.h"
 #include "tools/bot/BattleView.h"
 #include "tools/bot/BotHost.h"
@@ -89,10 +90,28 @@ void shoot(Headless& h, int n, int every = 12) {
     }
 }
 
+// Taps the first hit zone of a soldier or boss on the field n times, `every` frames apart (the
+// field's middle when none shows).
+void shootAtEnemies(Headless& h, int n, int every = 15) {
+    for (int i = 0; i < n; ++i) {
+        eng::Vec2 at(400, 230);
+        const bot::BattleView v = bot::BattleView::read();
+        for (const bot::FieldObject& o : v.objects()) {
+            if ((o.isSoldier() || o.isBoss()) && o.hp > 0 && o.hasZone(0)) {
+                at = o.zones[0].origin +
+                     eng::Vec2(o.zones[0].size.width / 2, o.zones[0].size.height / 2);
+                break;
+            }
+        }
+        h.tap(at);
+        h.step(every);
+    }
+}
+
 // Runs the battle without shooting for at most `frames` frames, until its result screen:
 // tutorial pages are answered at their spot, stories read line by line.
-void standStill(GameSession& s, int frames) {
-    for (int i = 0; i < frames; ++i) {
+void standStill(GameSession& s, int frames, const std::function<bool()>& until = {}) {
+    for (int i = 0; i < frames && !(until && until()); ++i) {
         eng::Scene* battle = s.battleScene();
         if (battle == nullptr || bot::findIn<SuccessLayer>(battle) != nullptr ||
             bot::findIn<Game_Over_Layer>(battle) != nullptr) {
@@ -178,7 +197,20 @@ TEST(PlayTrace, EachBossFacedStandingStill) {
             trace.note("boss " + std::to_string(boss.scene + 1) + "-" +
                        std::to_string(boss.level + 1));
             trace.attach();
+            DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
+            g_GameDunOpen = 1;
             ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
+            standStill(s, 6000, [&] {
+                return tourBossShown(s.battleLayer(), boss.kind) &&
+                       !s.overlayShown(); // the opening story read
+            });
+            standStill(s, 120);
+            trace.note("the shield raised");
+            s.h().tap(bot::BattleView::read().shieldButton());
+            EXPECT_EQ(GameonDun, 1);
+            standStill(s, 2400);
+            trace.note("the shield lowered");
+            s.h().tap(bot::BattleView::read().shieldButton());
             standStill(s, 5000);
             s.h().step(60);
             trace.detach();
@@ -256,14 +288,16 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         s.h().step(5);
         s.h().tap(400, 200);
         s.fight(90);
-        trace.note("a tap with no grenade left");
-        const int grenades = g_GameLeiPack;
-        g_GameLeiPack = 0;
-        s.h().tap(v.grenadeButton());
-        s.h().step(5);
-        s.h().tap(400, 200);
-        s.fight(30);
-        g_GameLeiPack = grenades;
+        trace.note("every grenade thrown, then a tap with none left");
+        for (int i = 0; i < 8; ++i) {
+            if (GameLeiFire == 0) {
+                s.h().tap(v.grenadeButton());
+                s.h().step(5);
+            }
+            s.h().tap(300.0f + static_cast<float>(i * 30), 200);
+            s.fight(40);
+        }
+        g_GameLeiPack = 3;
         trace.note("air support");
         s.h().tap(v.airButton());
         s.fight(240);
@@ -308,7 +342,7 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
             s.h().step(40);
             s.h().tap(bot::BattleView::read().gunListButton(gun));
             s.h().step(30);
-            shoot(s.h(), 4, 20);
+            shootAtEnemies(s.h(), 6, 20);
             hold(s.h(), 60);
             s.fight(60);
         }
@@ -453,7 +487,7 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
         p.pressNear(armory, kArmoryBuy, 50);
         g.host().step(30);
         trace.note("coins given");
-        g_GameMoney = 400000;
+        g_GameMoney = 600000;
         trace.note("every gun bought and upgraded three times");
         for (int n = 5; n >= 2; --n) {
             chooseGun(n);
@@ -480,7 +514,7 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
         trace.note("to battle, standing in it with the body armour");
         p.pressNear(bot::runningScene(), kArmoryStart, 60);
         ASSERT_TRUE(p.advanceTo(Screen::Battle, 3000));
-        for (int i = 0; i < 900 && p.screen() != Screen::GameOver; ++i) {
+        for (int i = 0; i < 4000 && p.screen() != Screen::GameOver; ++i) {
             if (p.screen() == Screen::Battle) {
                 g.step(1);
             } else {
