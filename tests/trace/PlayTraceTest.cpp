@@ -414,8 +414,9 @@ void onGame(const std::string& name, const std::function<void(Game&, TraceRecord
 }
 
 TEST(PlayTrace, WonLevelsPlayedAgain) {
-    // After the campaign's first ten levels: the first level, the one below the newest and the
-    // newest again.
+    // After the campaign's first ten levels: the first level, the one below the newest, and
+    // the newest again, once as the bot plays it and once hurt to a third of its health (fewer
+    // stars than stored).
     const std::string settings = readFile(goldenDir() + "campaign-1.settings");
     ASSERT_FALSE(settings.empty());
     onGame(
@@ -425,6 +426,15 @@ TEST(PlayTrace, WonLevelsPlayedAgain) {
                 trace.note("level " + std::to_string(scene) + "-" + std::to_string(level));
                 EXPECT_TRUE(g.player().attempt(scene, level).won);
             }
+            trace.note("level 2-2 hurt");
+            bot::PlayerOptions hurt;
+            hurt.onFrame = [](Screen s) {
+                if (s == Screen::Battle && g_GameRoleHP > 0.35f) {
+                    g_GameRoleHP = 0.35f;
+                }
+            };
+            bot::Player player(g.host(), hurt);
+            EXPECT_TRUE(player.attempt(2, 2).won);
         },
         settings);
 }
