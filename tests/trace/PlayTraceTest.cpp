@@ -44,6 +44,7 @@ using bot::Screen;
 
 // Where the screens keep the buttons a scenario presses (design space).
 const eng::Vec2 kMiddle(400, 240);
+const eng::Vec2 kSky(300, 360);
 const eng::Vec2 kPauseContinue(300, 170);
 const eng::Vec2 kPauseMainMenu(650, 170);
 const eng::Vec2 kGameOverMenu(400, 100);
@@ -110,7 +111,9 @@ void shootAtEnemies(Headless& h, int n, int every = 15) {
 
 // Runs the battle without shooting for at most `frames` frames, until its result screen:
 // tutorial pages are answered at their spot, stories read line by line.
-void standStill(GameSession& s, int frames, const std::function<bool()>& until = {}) {
+// With `missEvery`, a shot at the empty sky that often (it empties the magazine, kills nobody).
+void standStill(GameSession& s, int frames, const std::function<bool()>& until = {},
+                int missEvery = 0) {
     for (int i = 0; i < frames && !(until && until()); ++i) {
         eng::Scene* battle = s.battleScene();
         if (battle == nullptr || bot::findIn<SuccessLayer>(battle) != nullptr ||
@@ -125,6 +128,8 @@ void standStill(GameSession& s, int frames, const std::function<bool()>& until =
             }
         } else if (bot::findIn<JuQingLayer>(battle) != nullptr) {
             s.h().tap(kMiddle);
+        } else if (missEvery > 0 && i % missEvery == 0) {
+            s.h().tap(kSky);
         } else {
             s.h().step(1);
         }
@@ -230,7 +235,7 @@ TEST(PlayTrace, TheTutorialOfTheFirstLevelsFollowedPageByPage) {
             trace.note("level 1-" + std::to_string(level + 1));
             trace.attach();
             ASSERT_TRUE(s.openBattle(0, level));
-            standStill(s, 6000);
+            standStill(s, 6000, {}, 40);
             s.h().step(120);
             trace.detach();
         }
