@@ -9,6 +9,12 @@ inline bool cpuHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+/// True when this CPU runs AVX-512 code on bytes and words (F and BW); asked once per process.
+inline bool cpuHasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
 #endif
 
 } // namespace eng::soft
