@@ -120,8 +120,8 @@ TEST(NearestSpanTest, OverBlendsTheTintedTexelUnderEachPixel) {
     const std::vector<uint32_t> sheet = sheetOfKinds(kW, kH, kStride);
     auto fixed = [](double t) { return static_cast<int32_t>(std::lround(t * 65536)); };
     constexpr uint32_t kTints[] = {0xFFFFFFFFu, 0xA0A06040u, 0xFF4080C0u};
-    using eng::soft::SpanLoops;
-    for (SpanLoops loops : {SpanLoops::Fastest, SpanLoops::UpToAvx2, SpanLoops::Portable}) {
+    using eng::soft::SimdChoice;
+    for (SimdChoice loops : {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable}) {
         for (uint32_t tint : kTints) {
             for (const Walk& s : kWalks) {
                 eng::soft::NearestWalk walk;

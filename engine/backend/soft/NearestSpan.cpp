@@ -292,12 +292,12 @@ void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int ma
 }
 
 void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
-                     SpanLoops loops) {
+                     SimdChoice loops) {
     if (n <= 0) {
         return;
     }
 #if defined(BULWARK_GATHER)
-    if (loops == SpanLoops::Fastest && cpuHasAvx512()) {
+    if (loops == SimdChoice::Fastest && cpuHasAvx512()) {
         const bool joined = walk.restart < n, tinted = tint != kUntinted;
         if (joined) {
             tinted ? overSpanAvx512<true, true>(walk, n, tint, dst)
@@ -308,7 +308,7 @@ void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::ui
         }
         return;
     }
-    if (loops != SpanLoops::Portable && cpuHasAvx2()) {
+    if (loops != SimdChoice::Portable && cpuHasAvx2()) {
         const bool joined = walk.restart < n, tinted = tint != kUntinted;
         if (joined) {
             tinted ? overSpanAvx2<true, true>(walk, n, tint, dst)
@@ -320,7 +320,7 @@ void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::ui
         return;
     }
 #endif
-    overSpanChunked(walk, n, tint, dst, loops == SpanLoops::Portable);
+    overSpanChunked(walk, n, tint, dst, loops == SimdChoice::Portable);
 }
 
 } // namespace eng::soft

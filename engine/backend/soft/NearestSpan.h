@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #include <cstdint>
 
 namespace eng::soft {
@@ -22,14 +24,10 @@ struct NearestWalk {
     std::int32_t u2 = 0, v2 = 0;
 };
 
-/// Which loops a call takes: the fastest this CPU runs (AVX-512, AVX2, SSE2), at most AVX2's,
-/// or the plain C++ ones only (as on CPUs without SSE2).
-enum class SpanLoops { Fastest, UpToAvx2, Portable };
-
 /// The span's samples, each channel times the same channel of `tint` / 255 rounded (a
 /// premultiplied ARGB word; 0xFFFFFFFF leaves them), blended over dst[0..n) as overRow does,
 /// in one pass (no sample is stored between).
 void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
-                     SpanLoops loops = SpanLoops::Fastest);
+                     SimdChoice loops = SimdChoice::Fastest);
 
 } // namespace eng::soft
