@@ -4,7 +4,7 @@
 // scaled copies with linear and nearest filtering, mirrored, quarter-turned and turned
 // pictures (blended over and added), fills (opaque, translucent over the whole frame, additive,
 // multiply), no blending, triangles that are no quads (of a picture and of a colour) and quads
-// of several colours. Rounds alternate between the
+// of several colours (upright and turned). Rounds alternate between the
 // sides and each figure is the median.
 //
 // Prints, for each draw: both devices' ns per pixel, software / SDL, and software / the
@@ -148,6 +148,8 @@ std::vector<Draw> draws() {
         triangles("triangles, no quads, no picture", Picture::None, {200, 90, 40, 160}, 400));
     out.push_back(quads("quads of several colours", Picture::Alpha, B::Normal, kWhite, 200, 1, 0,
                         false, false, true, gradient));
+    out.push_back(quads("turned quads of several colours", Picture::Alpha, B::Normal, kWhite, 200,
+                        1, 30, false, false, true, gradient));
     return out;
 }
 

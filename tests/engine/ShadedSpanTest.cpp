@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -113,6 +114,32 @@ TEST(ShadedSpanTest, EveryChannelAtEveryAlphaIsRoundedToNearest) {
                 ASSERT_EQ(out[k], expected(span, nullptr, k))
                     << "alpha " << alpha << ", pixel " << k << ", portable " << portable;
             }
+        }
+    }
+}
+
+// A span starts at each attribute's value at its first pixel in 16.16 fixed point, rounded to
+// nearest with halves up, negative values and exact halves included.
+TEST(ShadedSpanTest, ASpanStartsAtEachAttributeRoundedToNearest) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> anywhere(-300, 300), slope(-5, 5);
+    for (int round = 0; round < 200; ++round) {
+        eng::soft::ShadePlanes planes;
+        for (int k = 0; k < ShadedSpan::kCount; ++k) {
+            // Every fourth round, values that fall on halves of 1/65536 exactly.
+            const bool onHalves = round % 4 == 0;
+            planes.at0[k] = onHalves ? (static_cast<int>(random() % 20001) - 10000 + 0.5) / 65536
+                                     : anywhere(random);
+            planes.ddx[k] = onHalves ? 0 : slope(random);
+            planes.ddy[k] = onHalves ? 0 : slope(random);
+        }
+        const double x = anywhere(random), y = anywhere(random);
+        ShadedSpan span{};
+        eng::soft::startSpan(planes, x, y, span);
+        for (int k = 0; k < ShadedSpan::kCount; ++k) {
+            double value = planes.at0[k] + planes.ddx[k] * x + planes.ddy[k] * y;
+            auto want = static_cast<std::int32_t>(std::floor(value * 65536 + 0.5));
+            ASSERT_EQ(span.at[k], want) << "round " << round << ", attribute " << k;
         }
     }
 }

@@ -247,6 +247,40 @@ TEST_F(SoftRenderDeviceTest, ALoneTriangleCoversThePixelCentresInsideIt) {
     }
 }
 
+// A triangle that is no part of a quad blends by its mode whether it has one colour, corners of
+// several colours or a picture (each is drawn span by span onto the target).
+TEST_F(SoftRenderDeviceTest, ALoneTriangleBlendsByItsMode) {
+    const Color4B half{200, 100, 50, 128}, halfToo{201, 101, 51, 128}, white{255, 255, 255, 255};
+    auto triangle = [](Color4B a, Color4B b) {
+        return Quad{{{10.5f, 10.5f, a, 0, 0}, {50.5f, 10.5f, a, 1, 0}, {10.5f, 50.5f, b, 0, 1}},
+                    {0, 1, 2}};
+    };
+    const Quad solid = triangle(half, half), shaded = triangle(half, halfToo);
+    const Quad picture = triangle(white, white);
+    // clang-format off
+    const Case cases[] = {
+        {"one colour, over", 0, solid, BlendMode::Normal, false, 20, 20, {120, 90, 85, 255}},
+        {"one colour, added", 0, solid, BlendMode::Additive, false, 20, 20, {140, 130, 145, 255}},
+        {"one colour, multiplied", 0, solid, BlendMode::Multiply, false, 20, 20, {36, 56, 72, 255}},
+        {"one colour, replacing", 0, solid, BlendMode::None, false, 20, 20, {100, 50, 25, 255}},
+        {"corner colours, over", 0, shaded, BlendMode::Normal, false, 20, 20, {120, 90, 85, 255}},
+        {"corner colours, added", 0, shaded, BlendMode::Additive, false, 20, 20,
+         {140, 130, 145, 255}},
+        {"corner colours, multiplied", 0, shaded, BlendMode::Multiply, false, 20, 20,
+         {36, 56, 72, 255}},
+        {"corner colours, replacing", 0, shaded, BlendMode::None, false, 20, 20, {100, 50, 25, 255}},
+        {"a picture, over", 1, picture, BlendMode::Normal, false, 20, 20, kBlue},
+        {"a picture, added", 1, picture, BlendMode::Additive, false, 20, 20, {40, 80, 255, 255}},
+        {"a picture, multiplied", 1, picture, BlendMode::Multiply, false, 20, 20, {0, 0, 94, 255}},
+        {"a picture, replacing", 1, picture, BlendMode::None, false, 20, 20, kBlue},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Color4B got = draw(c);
+        EXPECT_TRUE(near(got, c.want, 2)) << c.name << ": " << got << ", want " << c.want;
+    }
+}
+
 // Without blending a draw replaces the pixels it covers and no others: a turned picture or a
 // triangle leaves the rest of the box around it as it was.
 TEST_F(SoftRenderDeviceTest, DrawsWithoutBlendingLeaveThePixelsBesideThemAlone) {

@@ -7,12 +7,17 @@
 #include "app/CToastLayer.h"
 #include "app/DeviceDate.h"
 #include "app/GameData.h"
+#include "battle/InHelpLayer.h"
+#include "battle/LevelTables.h"
 #include "engine/MenuItem.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
 #include "frontend/ArmoryTables.h"
 #include "frontend/EqutLayer.h"
+#include "frontend/JuQingLayer.h"
 #include "frontend/LevelLayer.h"
 #include "results/Game_Over_Layer.h"
+#include "results/SuccessLayer.h"
 #include "tests/replay/ScriptedJourney.h"
 #include "tests/support/GameSession.h"
 #include "tests/support/RecordingHost.h"
@@ -28,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,6 +89,40 @@ void shoot(Headless& h, int n, int every = 12) {
     }
 }
 
+// Runs the battle without shooting for at most `frames` frames, until its result screen:
+// tutorial pages are answered at their spot, stories read line by line.
+void standStill(GameSession& s, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        eng::Scene* battle = s.battleScene();
+        if (battle == nullptr || bot::findIn<SuccessLayer>(battle) != nullptr ||
+            bot::findIn<Game_Over_Layer>(battle) != nullptr) {
+            return;
+        }
+        if (auto* page = bot::findIn<InHelpLayer>(battle)) {
+            s.h().step(10);
+            const std::vector<bot::Button> spots = bot::buttonsUnder(page);
+            if (!spots.empty()) {
+                s.h().tap(spots.front().centre);
+            }
+        } else if (bot::findIn<JuQingLayer>(battle) != nullptr) {
+            s.h().tap(kMiddle);
+        } else {
+            s.h().step(1);
+        }
+    }
+}
+
+// Holds the finger down on the field for `frames` frames (automatic fire), then lifts it.
+void hold(Headless& h, int frames) {
+    h.touchDown({380, 220});
+    for (int i = 0; i < frames; ++i) {
+        h.touchMove({380.0f + static_cast<float>(i % 7), 220});
+        h.step(1);
+    }
+    h.touchUp({380, 220});
+    h.step(1);
+}
+
 TEST(PlayTrace, ScriptedFirstJourney) {
     onSession("journey", [](GameSession& s, TraceRecorder&) {
         const InputRecording journey = firstBattleJourney();
@@ -113,10 +154,7 @@ TEST(PlayTrace, OpeningAndTitleWatchedToTheEnd) {
 TEST(PlayTrace, ABattleLostByStandingStill) {
     onSession("lost", [](GameSession& s, TraceRecorder& trace) {
         ASSERT_TRUE(s.openBattle(2, 3));
-        for (int i = 0; i < 30000 && bot::findIn<Game_Over_Layer>(s.battleScene()) == nullptr;
-             i += 2) {
-            s.fight(2);
-        }
+        standStill(s, 20000);
         ASSERT_NE(bot::findIn<Game_Over_Layer>(s.battleScene()), nullptr);
         s.h().step(300);
         trace.note("back key");
@@ -125,6 +163,45 @@ TEST(PlayTrace, ABattleLostByStandingStill) {
         trace.note("to the main menu");
         s.h().tap(kGameOverMenu);
         s.h().step(90);
+    });
+}
+
+TEST(PlayTrace, EachBossFacedStandingStill) {
+    checkTrace("bosses", [](TraceRecorder& trace) {
+        resetRandom();
+        for (const BossEntrance& boss : kBossEntrances) {
+            CallLog calls;
+            GameSession s;
+            setHostBridge(&calls);
+            trace.watchHost(&calls.sms, &calls.quits);
+            trace.gameStarted("");
+            trace.note("boss " + std::to_string(boss.scene + 1) + "-" +
+                       std::to_string(boss.level + 1));
+            trace.attach();
+            ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
+            standStill(s, 5000);
+            s.h().step(60);
+            trace.detach();
+        }
+    });
+}
+
+TEST(PlayTrace, TheTutorialOfTheFirstLevelsFollowedPageByPage) {
+    checkTrace("tutorial", [](TraceRecorder& trace) {
+        resetRandom();
+        for (int level = 0; level < 3; ++level) {
+            CallLog calls;
+            GameSession s;
+            setHostBridge(&calls);
+            trace.watchHost(&calls.sms, &calls.quits);
+            trace.gameStarted("");
+            trace.note("level 1-" + std::to_string(level + 1));
+            trace.attach();
+            ASSERT_TRUE(s.openBattle(0, level));
+            standStill(s, 6000);
+            s.h().step(120);
+            trace.detach();
+        }
     });
 }
 
@@ -163,6 +240,8 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         s.fight(100);
         const bot::BattleView v = bot::BattleView::read();
         ASSERT_TRUE(v.valid());
+        trace.note("single shots, far apart");
+        shoot(s.h(), 3, 45);
         trace.note("the magazine emptied, reloaded from the spare rounds");
         shoot(s.h(), 12);
         s.h().tap(v.reloadButton());
@@ -177,6 +256,14 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         s.h().step(5);
         s.h().tap(400, 200);
         s.fight(90);
+        trace.note("a tap with no grenade left");
+        const int grenades = g_GameLeiPack;
+        g_GameLeiPack = 0;
+        s.h().tap(v.grenadeButton());
+        s.h().step(5);
+        s.h().tap(400, 200);
+        s.fight(30);
+        g_GameLeiPack = grenades;
         trace.note("air support");
         s.h().tap(v.airButton());
         s.fight(240);
@@ -189,9 +276,12 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         s.h().tap(v.shieldButton());
         EXPECT_TRUE(answerBox(s.h(), true));
         s.fight(30);
-        trace.note("the shield raised and lowered");
+        trace.note("the shield raised, taps and a drag behind it, lowered");
         s.h().tap(v.shieldButton());
-        s.fight(120);
+        s.fight(60);
+        shoot(s.h(), 4, 10);
+        s.h().drag({300, 200}, {500, 260}, 10);
+        s.fight(40);
         s.h().tap(v.shieldButton());
         s.fight(60);
         trace.note("the gun list: a locked gun refused, one bought");
@@ -209,12 +299,19 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         g_GameMoney = 200000;
         fromGunList(5, true);
         trace.note("fire the new gun");
-        for (int i = 0; i < 40; ++i) {
-            s.h().touchDown({380, 220});
-            s.h().step(3);
+        hold(s.h(), 120);
+        s.fight(60);
+        trace.note("the shotguns and the super gun, unlocked, chosen and fired");
+        for (int gun : {2, 3, 8}) {
+            Game_Qiang_Type_Level[gun].locked = 0;
+            s.h().tap(v.gunButton());
+            s.h().step(40);
+            s.h().tap(bot::BattleView::read().gunListButton(gun));
+            s.h().step(30);
+            shoot(s.h(), 4, 20);
+            hold(s.h(), 60);
+            s.fight(60);
         }
-        s.h().touchUp({380, 220});
-        s.fight(120);
     });
 }
 
@@ -222,8 +319,11 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
 // another day.
 class Game {
 public:
-    Game(TraceRecorder& trace, DeviceDate date, bot::PlayerOptions options = {})
-        : trace_(trace), options_(std::move(options)) {
+    /// Starts on `settings` (the bytes of a settings file; "" for a fresh install).
+    Game(TraceRecorder& trace, DeviceDate date, const std::string& settings = "") : trace_(trace) {
+        if (!settings.empty()) {
+            writeFile((data_ / eng::UserDefault::kFileName).string(), settings);
+        }
         start(date);
     }
     ~Game() {
@@ -254,7 +354,7 @@ private:
         trace_.gameStarted(before);
         trace_.note("start on " + std::to_string(date.year) + "-" + std::to_string(date.month) +
                     "-" + std::to_string(date.day));
-        player_ = std::make_unique<bot::Player>(*host_, options_);
+        player_ = std::make_unique<bot::Player>(*host_);
     }
     void stop() {
         player_.reset();
@@ -263,20 +363,36 @@ private:
 
     TempFolder data_{"bulwark-trace"};
     TraceRecorder& trace_;
-    bot::PlayerOptions options_;
     std::unique_ptr<bot::BotHost> host_;
     std::unique_ptr<bot::Player> player_;
 };
 
-void onGame(const std::string& name, const std::function<void(Game&, TraceRecorder&)>& body) {
-    checkTrace(name, [&body](TraceRecorder& trace) {
+void onGame(const std::string& name, const std::function<void(Game&, TraceRecorder&)>& body,
+            const std::string& settings = "") {
+    checkTrace(name, [&](TraceRecorder& trace) {
         resetRandom();
         resetGame();
-        Game game(trace, GameSession::kToday);
+        Game game(trace, GameSession::kToday, settings);
         trace.attach();
         body(game, trace);
         trace.detach();
     });
+}
+
+TEST(PlayTrace, WonLevelsPlayedAgain) {
+    // After the campaign's first ten levels: the first level, the one below the newest and the
+    // newest again.
+    const std::string settings = readFile(goldenDir() + "campaign-1.settings");
+    ASSERT_FALSE(settings.empty());
+    onGame(
+        "replays",
+        [](Game& g, TraceRecorder& trace) {
+            for (const auto& [scene, level] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+                trace.note("level " + std::to_string(scene) + "-" + std::to_string(level));
+                EXPECT_TRUE(g.player().attempt(scene, level).won);
+            }
+        },
+        settings);
 }
 
 TEST(PlayTrace, TheDailyRewardOverSuccessiveDaysAndASkippedDay) {
@@ -298,11 +414,15 @@ TEST(PlayTrace, EveryAchievementClaimed) {
         g_CJ_KillNpc = 5000;
         g_CJ_KillBoss = 100;
         g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 19;
-        for (GunRecord& gun : Game_Qiang_Type_Level) {
-            gun.locked = 0;
-            gun.level = 10;
+        for (int level : {9, 10}) {
+            trace.note("every gun at level " + std::to_string(level));
+            for (GunRecord& gun : Game_Qiang_Type_Level) {
+                gun.locked = 0;
+                gun.level = level;
+            }
+            g.player().claimAchievements();
         }
-        EXPECT_GT(g.player().claimAchievements(), 0);
+        EXPECT_GT(g_GameMoney, 0);
     });
 }
 
@@ -334,26 +454,39 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
         g.host().step(30);
         trace.note("coins given");
         g_GameMoney = 400000;
-        trace.note("gun 5 bought and upgraded twice");
-        p.pressNear(armory, kArmoryBuy, 50);
-        g.host().step(30);
-        for (int i = 0; i < 2; ++i) {
-            p.pressNear(armory, kArmoryUpgrade, 50);
+        trace.note("every gun bought and upgraded three times");
+        for (int n = 5; n >= 2; --n) {
+            chooseGun(n);
+            p.pressNear(armory, kArmoryBuy, 50);
             g.host().step(30);
         }
-        trace.note("gun 8 bought");
-        chooseGun(8);
-        p.pressNear(armory, kArmoryBuy, 50);
-        g.host().step(30);
+        for (int n = 1; n <= armory::kCarouselGuns; ++n) {
+            chooseGun(n);
+            if (n > 5) {
+                p.pressNear(armory, kArmoryBuy, 50);
+                g.host().step(30);
+            }
+            for (int i = 0; i < 3; ++i) {
+                p.pressNear(armory, kArmoryUpgrade, 50);
+                g.host().step(30);
+            }
+        }
         trace.note("every item chosen and bought");
         for (int item : {armory::kFirstAid, armory::kShield, armory::kBodyArmour, armory::kMagazine,
                          armory::kFirstAid}) {
             g.tap(armory->itemButtonCentre(item));
             g.tap(armory->itemButtonCentre(item));
         }
-        trace.note("to battle");
+        trace.note("to battle, standing in it with the body armour");
         p.pressNear(bot::runningScene(), kArmoryStart, 60);
-        g.host().step(120);
+        ASSERT_TRUE(p.advanceTo(Screen::Battle, 3000));
+        for (int i = 0; i < 900 && p.screen() != Screen::GameOver; ++i) {
+            if (p.screen() == Screen::Battle) {
+                g.step(1);
+            } else {
+                p.advanceTo(Screen::Battle, 60);
+            }
+        }
     });
 }
 

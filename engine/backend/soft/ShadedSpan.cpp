@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BULWARK_SHADE_SIMD 1
@@ -135,6 +138,33 @@ __attribute__((target("avx2"))) void shadeAvx2(const ShadedSpan& s, const std::u
 #endif
 
 } // namespace
+
+void startSpan(const ShadePlanes& p, double x, double y, ShadedSpan& s) {
+    static_assert(ShadedSpan::kCount % 2 == 0, "attributes in pairs");
+#if defined(__SSE2__)
+    // Two attributes at a time, with the plain loop's arithmetic step by step: the truncated
+    // value, one less where that was above it.
+    const __m128d atX = _mm_set1_pd(x), atY = _mm_set1_pd(y), one = _mm_set1_pd(65536),
+                  half = _mm_set1_pd(0.5);
+    for (int k = 0; k < ShadedSpan::kCount; k += 2) {
+        __m128d value = _mm_add_pd(
+            _mm_add_pd(_mm_loadu_pd(p.at0 + k), _mm_mul_pd(_mm_loadu_pd(p.ddx + k), atX)),
+            _mm_mul_pd(_mm_loadu_pd(p.ddy + k), atY));
+        __m128d scaled = _mm_add_pd(_mm_mul_pd(value, one), half);
+        __m128i whole = _mm_cvttpd_epi32(scaled);
+        __m128i above =
+            _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(scaled, _mm_cvtepi32_pd(whole))),
+                              _MM_SHUFFLE(3, 3, 2, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(s.at + k), _mm_add_epi32(whole, above));
+    }
+#else
+    for (int k = 0; k < ShadedSpan::kCount; ++k) {
+        double scaled = (p.at0[k] + p.ddx[k] * x + p.ddy[k] * y) * 65536 + 0.5;
+        auto whole = static_cast<std::int32_t>(scaled);
+        s.at[k] = whole - (scaled < whole ? 1 : 0);
+    }
+#endif
+}
 
 void shadeSpan(const ShadedSpan& s, const std::uint32_t* texels, int stride, int maxU, int maxV,
                int n, std::uint32_t* out, bool portable) {

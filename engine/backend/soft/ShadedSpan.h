@@ -12,6 +12,16 @@ struct ShadedSpan {
     std::int32_t step[kCount];
 };
 
+/// A triangle's attributes as planes over the target, from its first corner: attribute k at
+/// (x, y) pixels from there is at0[k] + ddx[k] * x + ddy[k] * y.
+struct ShadePlanes {
+    double at0[ShadedSpan::kCount], ddx[ShadedSpan::kCount], ddy[ShadedSpan::kCount];
+};
+
+/// Sets s.at to the attributes of `p` at (x, y) in 16.16 fixed point, each rounded to nearest
+/// (halves up); the steps of s are left as they are.
+void startSpan(const ShadePlanes& p, double x, double y, ShadedSpan& s);
+
 /// Writes the n premultiplied ARGB pixels of span `s` to out[0..n): pixel k takes the
 /// attributes at + k * step (wrapping), each colour channel's whole part held to 0..255 and
 /// r, g, b times a / 255; with `texels` (a picture `stride` words a row; null for colour

@@ -815,14 +815,14 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
         corners[ShadedSpan::kU][i] = p.u * tw;
         corners[ShadedSpan::kV][i] = p.v * th;
     }
-    double at0[ShadedSpan::kCount], ddx[ShadedSpan::kCount], ddy[ShadedSpan::kCount];
+    ShadePlanes planes;
     ShadedSpan span;
     for (int k = 0; k < ShadedSpan::kCount; ++k) {
         double d1 = corners[k][1] - corners[k][0], d2 = corners[k][2] - corners[k][0];
-        at0[k] = corners[k][0];
-        ddx[k] = (d1 * y2 - d2 * y1) / det;
-        ddy[k] = (x1 * d2 - x2 * d1) / det;
-        span.step[k] = static_cast<int32_t>(std::lround(ddx[k] * 65536));
+        planes.at0[k] = corners[k][0];
+        planes.ddx[k] = (d1 * y2 - d2 * y1) / det;
+        planes.ddy[k] = (x1 * d2 - x2 * d1) / det;
+        span.step[k] = static_cast<int32_t>(std::lround(planes.ddx[k] * 65536));
     }
     source_.resize(static_cast<size_t>(box.w));
     const uint32_t* texels = t ? t->words() : nullptr;
@@ -835,10 +835,7 @@ void SoftRenderDevice::drawShaded(SoftTexture* t, const Vertex* v, const int* tr
         if (row < box.y || row >= box.y + box.h || x0 >= x1) {
             return;
         }
-        double cx = x0 + 0.5 - p0.x, cy = row + 0.5 - p0.y;
-        for (int k = 0; k < ShadedSpan::kCount; ++k) {
-            span.at[k] = toFixed(at0[k] + ddx[k] * cx + ddy[k] * cy);
-        }
+        startSpan(planes, x0 + 0.5 - p0.x, row + 0.5 - p0.y, span);
         shadeSpan(span, texels, pitch, lastU, lastV, x1 - x0, source_.data());
         blendRow(op, source_.data(), &frame_[static_cast<size_t>(row) * width_ + x0], x1 - x0);
     });
