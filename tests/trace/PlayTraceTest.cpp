@@ -55,18 +55,23 @@ const eng::Vec2 kArmoryStart(703, 42);
 
 using SessionBody = std::function<void(GameSession&, TraceRecorder&)>;
 
-// A scenario on the headless fixture's fresh game, recorded from its first frame.
+// One fresh game on the headless fixture, recorded from its first frame with the host's calls.
+void recordSession(TraceRecorder& trace, const std::function<void(GameSession&)>& body) {
+    CallLog calls;
+    GameSession s;
+    setHostBridge(&calls);
+    trace.watchHost(&calls.sms, &calls.quits);
+    trace.gameStarted("");
+    trace.attach();
+    body(s);
+    trace.detach();
+}
+
+// A scenario on one such game.
 void onSession(const std::string& name, const SessionBody& body) {
     checkTrace(name, [&body](TraceRecorder& trace) {
         resetRandom();
-        CallLog calls;
-        GameSession s;
-        setHostBridge(&calls);
-        trace.watchHost(&calls.sms, &calls.quits);
-        trace.gameStarted("");
-        trace.attach();
-        body(s, trace);
-        trace.detach();
+        recordSession(trace, [&](GameSession& s) { body(s, trace); });
     });
 }
 
@@ -194,31 +199,26 @@ TEST(PlayTrace, EachBossFacedStandingStill) {
     checkTrace("bosses", [](TraceRecorder& trace) {
         resetRandom();
         for (const BossEntrance& boss : kBossEntrances) {
-            CallLog calls;
-            GameSession s;
-            setHostBridge(&calls);
-            trace.watchHost(&calls.sms, &calls.quits);
-            trace.gameStarted("");
             trace.note("boss " + std::to_string(boss.scene + 1) + "-" +
                        std::to_string(boss.level + 1));
-            trace.attach();
-            DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
-            g_GameDunOpen = 1;
-            ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
-            standStill(s, 6000, [&] {
-                return tourBossShown(s.battleLayer(), boss.kind) &&
-                       !s.overlayShown(); // the opening story read
+            recordSession(trace, [&](GameSession& s) {
+                DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
+                g_GameDunOpen = 1;
+                ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
+                standStill(s, 6000, [&] {
+                    return tourBossShown(s.battleLayer(), boss.kind) &&
+                           !s.overlayShown(); // the opening story read
+                });
+                standStill(s, 120);
+                trace.note("the shield raised");
+                s.h().tap(bot::BattleView::read().shieldButton());
+                EXPECT_EQ(GameonDun, 1);
+                standStill(s, 2400);
+                trace.note("the shield lowered");
+                s.h().tap(bot::BattleView::read().shieldButton());
+                standStill(s, 5000);
+                s.h().step(60);
             });
-            standStill(s, 120);
-            trace.note("the shield raised");
-            s.h().tap(bot::BattleView::read().shieldButton());
-            EXPECT_EQ(GameonDun, 1);
-            standStill(s, 2400);
-            trace.note("the shield lowered");
-            s.h().tap(bot::BattleView::read().shieldButton());
-            standStill(s, 5000);
-            s.h().step(60);
-            trace.detach();
         }
     });
 }
@@ -227,17 +227,12 @@ TEST(PlayTrace, TheTutorialOfTheFirstLevelsFollowedPageByPage) {
     checkTrace("tutorial", [](TraceRecorder& trace) {
         resetRandom();
         for (int level = 0; level < 3; ++level) {
-            CallLog calls;
-            GameSession s;
-            setHostBridge(&calls);
-            trace.watchHost(&calls.sms, &calls.quits);
-            trace.gameStarted("");
             trace.note("level 1-" + std::to_string(level + 1));
-            trace.attach();
-            ASSERT_TRUE(s.openBattle(0, level));
-            standStill(s, 6000, {}, 40);
-            s.h().step(120);
-            trace.detach();
+            recordSession(trace, [&](GameSession& s) {
+                ASSERT_TRUE(s.openBattle(0, level));
+                standStill(s, 6000, {}, 40);
+                s.h().step(120);
+            });
         }
     });
 }
