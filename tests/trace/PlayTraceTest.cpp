@@ -414,19 +414,19 @@ void onGame(const std::string& name, const std::function<void(Game&, TraceRecord
 }
 
 TEST(PlayTrace, WonLevelsPlayedAgain) {
-    // After the campaign's first ten levels: the first level, the one below the newest, and
-    // the newest again, once as the bot plays it and once hurt to a third of its health (fewer
+    // After the campaign's first twenty levels: the scene's first level, the one below the newest,
+    // and the newest again, once as the bot plays it and once hurt to a third of its health (fewer
     // stars than stored).
-    const std::string settings = readFile(goldenDir() + "campaign-1.settings");
+    const std::string settings = readFile(goldenDir() + "campaign-2.settings");
     ASSERT_FALSE(settings.empty());
     onGame(
         "replays",
         [](Game& g, TraceRecorder& trace) {
-            for (const auto& [scene, level] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+            for (const auto& [scene, level] : {std::pair{3, 1}, {3, 3}, {3, 4}}) {
                 trace.note("level " + std::to_string(scene) + "-" + std::to_string(level));
                 EXPECT_TRUE(g.player().attempt(scene, level).won);
             }
-            trace.note("level 2-2 hurt");
+            trace.note("level 3-4 hurt");
             bot::PlayerOptions hurt;
             hurt.onFrame = [](Screen s) {
                 if (s == Screen::Battle && g_GameRoleHP > 0.35f) {
@@ -434,7 +434,9 @@ TEST(PlayTrace, WonLevelsPlayedAgain) {
                 }
             };
             bot::Player player(g.host(), hurt);
-            EXPECT_TRUE(player.attempt(2, 2).won);
+            const bot::LevelResult r = player.attempt(3, 4);
+            EXPECT_TRUE(r.won);
+            EXPECT_EQ(r.stars, 1);
         },
         settings);
 }
