@@ -272,9 +272,10 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
     // The key of the map outlives this call: the blame of each pixel points at it.
     const std::string* key = &table_.find(kind)->first;
     syncOthers();
-    eng::Image before;
+    eng::Image before, after;
     soft_->readPixels(before);
     soft_->drawGeometry(t ? t->soft : nullptr, v, nv, idx, n, blend);
+    soft_->readPixels(after);
     std::vector<eng::Image> drawn(others_.size());
     eachOther([&](eng::RenderDevice& d, size_t slot) {
         d.drawGeometry(t ? t->slots[slot] : nullptr, v, nv, idx, n, blend);
@@ -283,7 +284,14 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
             d.readPixels(drawn[slot / 2]);
         }
     });
-    // The pixels the draw can reach.
+    const Box box = reach(v, idx, n, before.width, before.height);
+    for (size_t k = 0; k < others_.size(); ++k) {
+        tally(k, box, before, after, drawn[k], key, figures[k]);
+    }
+}
+
+// The pixels of a w x h target that n indexed vertices can reach, with a pixel to spare.
+LockstepDevice::Box LockstepDevice::reach(const Vertex* v, const int* idx, int n, int w, int h) {
     float minX = v[idx[0]].x, maxX = minX, minY = v[idx[0]].y, maxY = minY;
     for (int k = 1; k < n; ++k) {
         minX = std::min(minX, v[idx[k]].x);
@@ -291,41 +299,40 @@ void LockstepDevice::drawUnit(Texture* t, const Vertex* v, int nv, const int* id
         minY = std::min(minY, v[idx[k]].y);
         maxY = std::max(maxY, v[idx[k]].y);
     }
-    const int w = before.width, h = before.height;
-    const int x0 = std::clamp(static_cast<int>(std::floor(minX)) - 1, 0, w);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX)) + 1, 0, w);
-    const int y0 = std::clamp(static_cast<int>(std::floor(minY)) - 1, 0, h);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)) + 1, 0, h);
-    eng::Image after;
-    soft_->readPixels(after);
-    for (size_t k = 0; k < others_.size(); ++k) {
-        const eng::Image& other = drawn[k];
-        DrawFigures& f = figures[k];
-        ++f.draws;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const size_t p = static_cast<size_t>(y) * w + x;
-                const uint8_t *b = &before.rgba[4 * p], *s = &after.rgba[4 * p],
-                              *o = &other.rgba[4 * p];
-                int diff = 0, moved = 0;
-                double sum = 0;
-                for (int c = 0; c < 3; ++c) {
-                    diff = std::max(diff, std::abs(o[c] - s[c]));
-                    moved = std::max({moved, std::abs(s[c] - b[c]), std::abs(o[c] - b[c])});
-                    sum += o[c] - s[c];
-                }
-                if (moved == 0) {
-                    continue;
-                }
-                ++f.pixels;
-                f.over2 += diff > 2;
-                f.over3 += diff > 3;
-                f.largest = std::max(f.largest, diff);
-                f.signedSum += sum / 3;
-                if (diff > blameSize_[k][p]) {
-                    blameSize_[k][p] = diff;
-                    blame_[k][p] = key;
-                }
+    return {std::clamp(static_cast<int>(std::floor(minX)) - 1, 0, w),
+            std::clamp(static_cast<int>(std::floor(minY)) - 1, 0, h),
+            std::clamp(static_cast<int>(std::ceil(maxX)) + 1, 0, w),
+            std::clamp(static_cast<int>(std::ceil(maxY)) + 1, 0, h)};
+}
+
+// One draw of other device k against the software device's, over the pixels either changed.
+void LockstepDevice::tally(size_t k, const Box& box, const eng::Image& before,
+                           const eng::Image& after, const eng::Image& other,
+                           const std::string* kind, DrawFigures& f) {
+    ++f.draws;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+            const size_t p = static_cast<size_t>(y) * before.width + x;
+            const uint8_t *b = &before.rgba[4 * p], *s = &after.rgba[4 * p],
+                          *o = &other.rgba[4 * p];
+            int diff = 0, moved = 0;
+            double sum = 0;
+            for (int c = 0; c < 3; ++c) {
+                diff = std::max(diff, std::abs(o[c] - s[c]));
+                moved = std::max({moved, std::abs(s[c] - b[c]), std::abs(o[c] - b[c])});
+                sum += o[c] - s[c];
+            }
+            if (moved == 0) {
+                continue;
+            }
+            ++f.pixels;
+            f.over2 += diff > 2;
+            f.over3 += diff > 3;
+            f.largest = std::max(f.largest, diff);
+            f.signedSum += sum / 3;
+            if (diff > blameSize_[k][p]) {
+                blameSize_[k][p] = diff;
+                blame_[k][p] = kind;
             }
         }
     }

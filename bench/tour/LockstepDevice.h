@@ -69,8 +69,15 @@ private:
     struct Texture;
     /// Calls f(device, texture slot) for every other device and twin, each entered.
     template <class F> void eachOther(F&& f);
+    /// Pixels x0 <= x < x1, y0 <= y < y1.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
     void drawUnit(Texture* t, const eng::Vertex* v, int nv, const int* idx, int n,
                   eng::BlendMode blend);
+    static Box reach(const eng::Vertex* v, const int* idx, int n, int w, int h);
+    void tally(size_t k, const Box& box, const eng::Image& before, const eng::Image& after,
+               const eng::Image& other, const std::string* kind, DrawFigures& f);
     void syncOthers();
 
     std::unique_ptr<eng::RenderDevice> soft_;

@@ -5,6 +5,7 @@
 #include "battle/GunTables.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Log.h"
+#include "engine/MenuItemToggle.h"
 #include "engine/SpriteBatchNode.h"
 #include "tests/battle/BattleFixture.h"
 
@@ -897,6 +898,7 @@ TEST_F(BattleTest, WithNoGrenadeLeftATapThrowsNothingAndTheGunComesBack) {
     layer()->savedGun = 0;
     layer()->currentGun = kGrenadeGun;
     GameLeiFire = 1;
+    hud()->leiToggle->setSelectedIndex(1); // armed
     g_GameLeiPack = 0;
     layer()->setTouchDown({500, 300});
     EXPECT_EQ(g_GameLeiPack, 0);
@@ -906,6 +908,7 @@ TEST_F(BattleTest, WithNoGrenadeLeftATapThrowsNothingAndTheGunComesBack) {
     layer()->firing = 0;
     headless.step();
     EXPECT_EQ(GameLeiFire, 0) << "disarmed";
+    EXPECT_EQ(hud()->leiToggle->getSelectedIndex(), 0u) << "the grenade button shows it";
     EXPECT_EQ(layer()->currentGun, 0) << "the saved gun is back";
 }
 

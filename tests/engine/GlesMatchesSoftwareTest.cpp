@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "tests/support/Headless.h"
@@ -125,6 +126,23 @@ void fills(Scene* scene) {
     }
 }
 
+// Sprites scaled 1.1x, linear, whose rows fade out (opaque, half clear, clear): at each
+// fading edge filtering mixes the clear texels in, which must not darken the edge.
+void fadingEdgesScaled(Scene* scene) {
+    scene->addChild(LayerColor::create({235, 225, 140, 255}));
+    constexpr uint8_t kAlpha[3] = {255, 136, 0};
+    Ref<Texture2D> stripes(makeTexture(200, 90, [&](int, int y) {
+        uint8_t a = kAlpha[y % 3];
+        return a == 0 ? Color4B{0, 0, 0, 0} : Color4B{216, 66, 58, a};
+    }));
+    stripes->setFilter(Texture2D::Filter::Linear);
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = place(scene, Sprite::createWithTexture(stripes.get()), 140.0f + 250 * i,
+                          240.0f + 20 * i);
+        s->setScale(1.1f);
+    }
+}
+
 struct Frame {
     const char* name;
     void (*build)(Scene*);
@@ -135,9 +153,13 @@ struct Frame {
 // Pictures turned by other than right angles are sampled bilinearly by GL and at the nearest
 // texel by the software device at scale 1: their edges differ by a pixel's shade.
 const Frame kFrames[] = {
-    {"atlas", atlasFrames, 1, kMaxShare},        {"fonts", fontsAtOddOffsets, 1, kMaxShare},
-    {"turned", mirroredAndTurned, 1, kMaxShare}, {"turnedByAnyAngle", turnedByAnyAngle, 1, 0.02},
-    {"additive", additive, 40, kMaxShare},       {"fills", fills, 1, kMaxShare},
+    {"atlas", atlasFrames, 1, kMaxShare},
+    {"fonts", fontsAtOddOffsets, 1, kMaxShare},
+    {"turned", mirroredAndTurned, 1, kMaxShare},
+    {"turnedByAnyAngle", turnedByAnyAngle, 1, 0.02},
+    {"additive", additive, 40, kMaxShare},
+    {"fills", fills, 1, kMaxShare},
+    {"fadingEdgesScaled", fadingEdgesScaled, 1, kMaxShare},
 };
 
 Image drawn(const Frame& f, const DeviceMaker& makeDevice) {
