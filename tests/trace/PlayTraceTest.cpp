@@ -22,6 +22,7 @@
 #include "tests/support/GameSession.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TourSteps.h"
 #include "tests/trace/TraceGolden.h"
 #include "tools/bot/BattleView.h"
 #include "tools/bot/BotHost.h"
@@ -43,6 +44,7 @@ using bot::Screen;
 
 // Where the screens keep the buttons a scenario presses (design space).
 const eng::Vec2 kMiddle(400, 240);
+const eng::Vec2 kSky(300, 360);
 const eng::Vec2 kPauseContinue(300, 170);
 const eng::Vec2 kPauseMainMenu(650, 170);
 const eng::Vec2 kGameOverMenu(400, 100);
@@ -89,10 +91,30 @@ void shoot(Headless& h, int n, int every = 12) {
     }
 }
 
+// Taps the first hit zone of a soldier or boss on the field n times, `every` frames apart (the
+// field's middle when none shows).
+void shootAtEnemies(Headless& h, int n, int every = 15) {
+    for (int i = 0; i < n; ++i) {
+        eng::Vec2 at(400, 230);
+        const bot::BattleView v = bot::BattleView::read();
+        for (const bot::FieldObject& o : v.objects()) {
+            if ((o.isSoldier() || o.isBoss()) && o.hp > 0 && o.hasZone(0)) {
+                at = o.zones[0].origin +
+                     eng::Vec2(o.zones[0].size.width / 2, o.zones[0].size.height / 2);
+                break;
+            }
+        }
+        h.tap(at);
+        h.step(every);
+    }
+}
+
 // Runs the battle without shooting for at most `frames` frames, until its result screen:
 // tutorial pages are answered at their spot, stories read line by line.
-void standStill(GameSession& s, int frames) {
-    for (int i = 0; i < frames; ++i) {
+// With `missEvery`, a shot at the empty sky that often (it empties the magazine, kills nobody).
+void standStill(GameSession& s, int frames, const std::function<bool()>& until = {},
+                int missEvery = 0) {
+    for (int i = 0; i < frames && !(until && until()); ++i) {
         eng::Scene* battle = s.battleScene();
         if (battle == nullptr || bot::findIn<SuccessLayer>(battle) != nullptr ||
             bot::findIn<Game_Over_Layer>(battle) != nullptr) {
@@ -106,6 +128,8 @@ void standStill(GameSession& s, int frames) {
             }
         } else if (bot::findIn<JuQingLayer>(battle) != nullptr) {
             s.h().tap(kMiddle);
+        } else if (missEvery > 0 && i % missEvery == 0) {
+            s.h().tap(kSky);
         } else {
             s.h().step(1);
         }
@@ -178,7 +202,20 @@ TEST(PlayTrace, EachBossFacedStandingStill) {
             trace.note("boss " + std::to_string(boss.scene + 1) + "-" +
                        std::to_string(boss.level + 1));
             trace.attach();
+            DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
+            g_GameDunOpen = 1;
             ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
+            standStill(s, 6000, [&] {
+                return tourBossShown(s.battleLayer(), boss.kind) &&
+                       !s.overlayShown(); // the opening story read
+            });
+            standStill(s, 120);
+            trace.note("the shield raised");
+            s.h().tap(bot::BattleView::read().shieldButton());
+            EXPECT_EQ(GameonDun, 1);
+            standStill(s, 2400);
+            trace.note("the shield lowered");
+            s.h().tap(bot::BattleView::read().shieldButton());
             standStill(s, 5000);
             s.h().step(60);
             trace.detach();
@@ -198,7 +235,7 @@ TEST(PlayTrace, TheTutorialOfTheFirstLevelsFollowedPageByPage) {
             trace.note("level 1-" + std::to_string(level + 1));
             trace.attach();
             ASSERT_TRUE(s.openBattle(0, level));
-            standStill(s, 6000);
+            standStill(s, 6000, {}, 40);
             s.h().step(120);
             trace.detach();
         }
@@ -256,14 +293,16 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         s.h().step(5);
         s.h().tap(400, 200);
         s.fight(90);
-        trace.note("a tap with no grenade left");
-        const int grenades = g_GameLeiPack;
-        g_GameLeiPack = 0;
-        s.h().tap(v.grenadeButton());
-        s.h().step(5);
-        s.h().tap(400, 200);
-        s.fight(30);
-        g_GameLeiPack = grenades;
+        trace.note("every grenade thrown, then a tap with none left");
+        for (int i = 0; i < 8; ++i) {
+            if (GameLeiFire == 0) {
+                s.h().tap(v.grenadeButton());
+                s.h().step(5);
+            }
+            s.h().tap(300.0f + static_cast<float>(i * 30), 200);
+            s.fight(40);
+        }
+        g_GameLeiPack = 3;
         trace.note("air support");
         s.h().tap(v.airButton());
         s.fight(240);
@@ -308,7 +347,7 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
             s.h().step(40);
             s.h().tap(bot::BattleView::read().gunListButton(gun));
             s.h().step(30);
-            shoot(s.h(), 4, 20);
+            shootAtEnemies(s.h(), 6, 20);
             hold(s.h(), 60);
             s.fight(60);
         }
@@ -380,8 +419,9 @@ void onGame(const std::string& name, const std::function<void(Game&, TraceRecord
 }
 
 TEST(PlayTrace, WonLevelsPlayedAgain) {
-    // After the campaign's first ten levels: the first level, the one below the newest and the
-    // newest again.
+    // After the campaign's first ten levels: the first level, the one below the newest, and
+    // the newest again, once as the bot plays it and once hurt to a third of its health (fewer
+    // stars than stored).
     const std::string settings = readFile(goldenDir() + "campaign-1.settings");
     ASSERT_FALSE(settings.empty());
     onGame(
@@ -391,6 +431,15 @@ TEST(PlayTrace, WonLevelsPlayedAgain) {
                 trace.note("level " + std::to_string(scene) + "-" + std::to_string(level));
                 EXPECT_TRUE(g.player().attempt(scene, level).won);
             }
+            trace.note("level 2-2 hurt");
+            bot::PlayerOptions hurt;
+            hurt.onFrame = [](Screen s) {
+                if (s == Screen::Battle && g_GameRoleHP > 0.35f) {
+                    g_GameRoleHP = 0.35f;
+                }
+            };
+            bot::Player player(g.host(), hurt);
+            EXPECT_TRUE(player.attempt(2, 2).won);
         },
         settings);
 }
@@ -453,7 +502,7 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
         p.pressNear(armory, kArmoryBuy, 50);
         g.host().step(30);
         trace.note("coins given");
-        g_GameMoney = 400000;
+        g_GameMoney = 600000;
         trace.note("every gun bought and upgraded three times");
         for (int n = 5; n >= 2; --n) {
             chooseGun(n);
@@ -480,7 +529,7 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
         trace.note("to battle, standing in it with the body armour");
         p.pressNear(bot::runningScene(), kArmoryStart, 60);
         ASSERT_TRUE(p.advanceTo(Screen::Battle, 3000));
-        for (int i = 0; i < 900 && p.screen() != Screen::GameOver; ++i) {
+        for (int i = 0; i < 4000 && p.screen() != Screen::GameOver; ++i) {
             if (p.screen() == Screen::Battle) {
                 g.step(1);
             } else {
