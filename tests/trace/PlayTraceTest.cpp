@@ -417,7 +417,7 @@ TEST(PlayTrace, WonLevelsPlayedAgain) {
     // After the campaign's first twenty levels: the scene's first level, the one below the newest,
     // and the newest again, once as the bot plays it and once hurt to a third of its health (fewer
     // stars than stored).
-    const std::string settings = readFile(goldenDir() + "campaign-2.settings");
+    const std::string settings = readFile(goldenDir() + "campaign-4.settings");
     ASSERT_FALSE(settings.empty());
     onGame(
         "replays",
