@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +53,7 @@ const eng::Vec2 kMenuStart(470, 153);
 const eng::Vec2 kArmoryBuy(431, 118);
 const eng::Vec2 kArmoryUpgrade(335, 118);
 const eng::Vec2 kArmoryStart(703, 42);
+const eng::Vec2 kBackTopLeft(40, 448);
 
 using SessionBody = std::function<void(GameSession&, TraceRecorder&)>;
 
@@ -472,28 +474,43 @@ TEST(PlayTrace, EveryAchievementClaimed) {
     });
 }
 
+// From wherever the game stands: the main menu, the level select, level 1-1's armory (its
+// introduction closed). Null when the armory did not come.
+EqutLayer* openArmory(Game& g) {
+    bot::Player& p = g.player();
+    if (!p.advanceTo(Screen::MainMenu, 3000) || !p.pressNear(bot::runningScene(), kMenuStart) ||
+        !p.advanceTo(Screen::LevelSelect, 300)) {
+        return nullptr;
+    }
+    g.step(30);
+    auto* select = bot::findIn<LevelLayer>(bot::runningScene());
+    if (select == nullptr || select->levelButton(0) == nullptr) {
+        return nullptr;
+    }
+    g.tap(bot::centreOf(select->levelButton(0)));
+    if (!p.advanceTo(Screen::Armory, 300)) {
+        return nullptr;
+    }
+    g.step(20);
+    p.closeArmoryIntroduction();
+    return bot::findIn<EqutLayer>(bot::runningScene());
+}
+
+// Turns the armory's carousel to gun n (1 … 8), a frame at a time.
+void chooseArmoryGun(Game& g, EqutLayer* armory, int n) {
+    for (int i = 0; i < 8 && armory->view().selectedGun != n; ++i) {
+        const int at = armory->view().selectedGun;
+        g.tap(armory->framePosition(at == 0 ? n : at + (n > at ? 1 : -1)));
+        g.step(10);
+    }
+}
+
 TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
     onGame("armory", [](Game& g, TraceRecorder& trace) {
         bot::Player& p = g.player();
-        ASSERT_TRUE(p.advanceTo(Screen::MainMenu, 3000));
-        ASSERT_TRUE(p.pressNear(bot::runningScene(), kMenuStart));
-        ASSERT_TRUE(p.advanceTo(Screen::LevelSelect, 300));
-        g.host().step(30);
-        auto* select = bot::findIn<LevelLayer>(bot::runningScene());
-        ASSERT_NE(select, nullptr);
-        g.tap(bot::centreOf(select->levelButton(0)));
-        ASSERT_TRUE(p.advanceTo(Screen::Armory, 300));
-        g.host().step(20);
-        p.closeArmoryIntroduction();
-        auto* armory = bot::findIn<EqutLayer>(bot::runningScene());
+        EqutLayer* armory = openArmory(g);
         ASSERT_NE(armory, nullptr);
-        const auto chooseGun = [&](int n) {
-            for (int i = 0; i < 8 && armory->view().selectedGun != n; ++i) {
-                const int at = armory->view().selectedGun;
-                g.tap(armory->framePosition(at == 0 ? n : at + (n > at ? 1 : -1)));
-                g.host().step(10);
-            }
-        };
+        const auto chooseGun = [&](int n) { chooseArmoryGun(g, armory, n); };
         trace.note("gun 5 refused for lack of coins");
         chooseGun(5);
         p.pressNear(armory, kArmoryBuy, 50);
@@ -532,6 +549,32 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
             } else {
                 p.advanceTo(Screen::Battle, 60);
             }
+        }
+    });
+}
+
+TEST(PlayTrace, TheArmorysOffersDayByDay) {
+    onGame("offers", [](Game& g, TraceRecorder& trace) {
+        // The first visit, the four days of the cycle, the last day of the cycle, a later
+        // month and a later year.
+        const DeviceDate days[] = {{2026, 6, 16}, {2026, 6, 17}, {2026, 6, 18}, {2026, 6, 19},
+                                   {2026, 6, 30}, {2026, 7, 14}, {2027, 1, 2}};
+        for (std::size_t d = 0; d <= std::size(days); ++d) {
+            if (d > 0) {
+                g.restart(days[d - 1]);
+            }
+            EqutLayer* armory = openArmory(g);
+            ASSERT_NE(armory, nullptr);
+            trace.note("every gun and item looked at");
+            for (int n = 1; n <= armory::kCarouselGuns; ++n) {
+                chooseArmoryGun(g, armory, n);
+            }
+            for (int item :
+                 {armory::kFirstAid, armory::kShield, armory::kBodyArmour, armory::kMagazine}) {
+                g.tap(armory->itemButtonCentre(item));
+            }
+            g.player().pressNear(bot::runningScene(), kBackTopLeft, 60);
+            g.step(30);
         }
     });
 }
