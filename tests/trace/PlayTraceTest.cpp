@@ -55,18 +55,23 @@ const eng::Vec2 kArmoryStart(703, 42);
 
 using SessionBody = std::function<void(GameSession&, TraceRecorder&)>;
 
-// A scenario on the headless fixture's fresh game, recorded from its first frame.
+// One fresh game on the headless fixture, recorded from its first frame with the host's calls.
+void recordSession(TraceRecorder& trace, const std::function<void(GameSession&)>& body) {
+    CallLog calls;
+    GameSession s;
+    setHostBridge(&calls);
+    trace.watchHost(&calls.sms, &calls.quits);
+    trace.gameStarted("");
+    trace.attach();
+    body(s);
+    trace.detach();
+}
+
+// A scenario on one such game.
 void onSession(const std::string& name, const SessionBody& body) {
     checkTrace(name, [&body](TraceRecorder& trace) {
         resetRandom();
-        CallLog calls;
-        GameSession s;
-        setHostBridge(&calls);
-        trace.watchHost(&calls.sms, &calls.quits);
-        trace.gameStarted("");
-        trace.attach();
-        body(s, trace);
-        trace.detach();
+        recordSession(trace, [&](GameSession& s) { body(s, trace); });
     });
 }
 
@@ -194,31 +199,26 @@ TEST(PlayTrace, EachBossFacedStandingStill) {
     checkTrace("bosses", [](TraceRecorder& trace) {
         resetRandom();
         for (const BossEntrance& boss : kBossEntrances) {
-            CallLog calls;
-            GameSession s;
-            setHostBridge(&calls);
-            trace.watchHost(&calls.sms, &calls.quits);
-            trace.gameStarted("");
             trace.note("boss " + std::to_string(boss.scene + 1) + "-" +
                        std::to_string(boss.level + 1));
-            trace.attach();
-            DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
-            g_GameDunOpen = 1;
-            ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
-            standStill(s, 6000, [&] {
-                return tourBossShown(s.battleLayer(), boss.kind) &&
-                       !s.overlayShown(); // the opening story read
+            recordSession(trace, [&](GameSession& s) {
+                DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
+                g_GameDunOpen = 1;
+                ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
+                standStill(s, 6000, [&] {
+                    return tourBossShown(s.battleLayer(), boss.kind) &&
+                           !s.overlayShown(); // the opening story read
+                });
+                standStill(s, 120);
+                trace.note("the shield raised");
+                s.h().tap(bot::BattleView::read().shieldButton());
+                EXPECT_EQ(GameonDun, 1);
+                standStill(s, 2400);
+                trace.note("the shield lowered");
+                s.h().tap(bot::BattleView::read().shieldButton());
+                standStill(s, 5000);
+                s.h().step(60);
             });
-            standStill(s, 120);
-            trace.note("the shield raised");
-            s.h().tap(bot::BattleView::read().shieldButton());
-            EXPECT_EQ(GameonDun, 1);
-            standStill(s, 2400);
-            trace.note("the shield lowered");
-            s.h().tap(bot::BattleView::read().shieldButton());
-            standStill(s, 5000);
-            s.h().step(60);
-            trace.detach();
         }
     });
 }
@@ -227,17 +227,12 @@ TEST(PlayTrace, TheTutorialOfTheFirstLevelsFollowedPageByPage) {
     checkTrace("tutorial", [](TraceRecorder& trace) {
         resetRandom();
         for (int level = 0; level < 3; ++level) {
-            CallLog calls;
-            GameSession s;
-            setHostBridge(&calls);
-            trace.watchHost(&calls.sms, &calls.quits);
-            trace.gameStarted("");
             trace.note("level 1-" + std::to_string(level + 1));
-            trace.attach();
-            ASSERT_TRUE(s.openBattle(0, level));
-            standStill(s, 6000, {}, 40);
-            s.h().step(120);
-            trace.detach();
+            recordSession(trace, [&](GameSession& s) {
+                ASSERT_TRUE(s.openBattle(0, level));
+                standStill(s, 6000, {}, 40);
+                s.h().step(120);
+            });
         }
     });
 }
@@ -419,19 +414,19 @@ void onGame(const std::string& name, const std::function<void(Game&, TraceRecord
 }
 
 TEST(PlayTrace, WonLevelsPlayedAgain) {
-    // After the campaign's first ten levels: the first level, the one below the newest, and
-    // the newest again, once as the bot plays it and once hurt to a third of its health (fewer
+    // After the campaign's first twenty levels: the scene's first level, the one below the newest,
+    // and the newest again, once as the bot plays it and once hurt to a third of its health (fewer
     // stars than stored).
-    const std::string settings = readFile(goldenDir() + "campaign-1.settings");
+    const std::string settings = readFile(goldenDir() + "campaign-4.settings");
     ASSERT_FALSE(settings.empty());
     onGame(
         "replays",
         [](Game& g, TraceRecorder& trace) {
-            for (const auto& [scene, level] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+            for (const auto& [scene, level] : {std::pair{3, 1}, {3, 3}, {3, 4}}) {
                 trace.note("level " + std::to_string(scene) + "-" + std::to_string(level));
                 EXPECT_TRUE(g.player().attempt(scene, level).won);
             }
-            trace.note("level 2-2 hurt");
+            trace.note("level 3-4 hurt");
             bot::PlayerOptions hurt;
             hurt.onFrame = [](Screen s) {
                 if (s == Screen::Battle && g_GameRoleHP > 0.35f) {
@@ -439,7 +434,9 @@ TEST(PlayTrace, WonLevelsPlayedAgain) {
                 }
             };
             bot::Player player(g.host(), hurt);
-            EXPECT_TRUE(player.attempt(2, 2).won);
+            const bot::LevelResult r = player.attempt(3, 4);
+            EXPECT_TRUE(r.won);
+            EXPECT_EQ(r.stars, 1);
         },
         settings);
 }
