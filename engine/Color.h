@@ -33,7 +33,7 @@ enum class BlendMode : uint8_t {
     Normal,   ///< dst = src * srcA + dst * (1 - srcA)
     Additive, ///< dst = src * srcA + dst
     None,     ///< dst = src (alpha ignored)
-    Multiply, ///< dst = src * dst
+    Multiply, ///< dst = dst * (src * srcA + 1 - srcA): clear texels leave the target
 };
 
 /// Maps an OpenGL-style blend function pair (e.g. from a particle file) to a BlendMode.

@@ -125,8 +125,9 @@ Rgb add(Rgb c, double a, Rgb t) {
     return {std::min(1.0, t.r + c.r * a), std::min(1.0, t.g + c.g * a),
             std::min(1.0, t.b + c.b * a)};
 }
-Rgb times(Rgb c, Rgb t) {
-    return {c.r * t.r, c.g * t.g, c.b * t.b};
+// The target times the picture where it is opaque, unchanged where it is clear.
+Rgb multiply(Rgb c, double a, Rgb t) {
+    return {t.r * (c.r * a + 1 - a), t.g * (c.g * a + 1 - a), t.b * (c.b * a + 1 - a)};
 }
 Rgb tinted(Rgb c, Color4B tint) {
     return {c.r * tint.r / 255.0, c.g * tint.g / 255.0, c.b * tint.b / 255.0};
@@ -156,7 +157,7 @@ Fixture stripCopy(const std::string& name, Color4B tint, BlendMode blend) {
                 Rgb c = tinted(rgbOf(s), tint), t = rgbOf(background(x, y));
                 double a = s.a / 255.0 * tint.a / 255.0;
                 out = blend == BlendMode::Additive   ? add(c, a, t)
-                      : blend == BlendMode::Multiply ? times(c, t)
+                      : blend == BlendMode::Multiply ? multiply(c, a, t)
                                                      : over(c, a, t);
                 return true;
             }};
@@ -415,7 +416,7 @@ std::vector<Fixture> fixtures() {
         stripCopy("tinted translucent copy", tintHalf, BlendMode::Normal),
         stripCopy("additive copy", white, BlendMode::Additive),
         stripCopy("additive tinted translucent copy", tintHalf, BlendMode::Additive),
-        stripCopy("multiply copy (dst = src * dst)", white, BlendMode::Multiply),
+        stripCopy("multiply copy", white, BlendMode::Multiply),
         columnFills("translucent fill", BlendMode::Normal),
         columnFills("additive fill", BlendMode::Additive),
         scaledCopy("scaled copy 3x, nearest", 16, 12, 48, 36, false),

@@ -14,7 +14,7 @@ namespace {
 
 // An atlas of opaque green around one frame whose texels hold no green: a sample that reaches
 // past the frame's edges shows green.
-constexpr int kAtlasW = 40, kAtlasH = 30, kFrameX = 7, kFrameY = 5, kFrameW = 13, kFrameH = 11;
+constexpr int kAtlasW = 40, kAtlasH = 30, kFrameX = 7, kFrameY = 5, kFrameW = 21, kFrameH = 11;
 
 std::vector<uint32_t> atlas() {
     std::vector<uint32_t> px(kAtlasW * kAtlasH, 0xFF00FF00u);
@@ -46,6 +46,8 @@ constexpr Case kCases[] = {
     {1 / 1.7, 1 / 1.7, false, false, 9, 6, 3, 5, 255, 255, 255, 255},
     {1 / 4.0, 1 / 4.0, true, false, 2, 40, 50, 4, 255, 255, 255, 255},
     {1 / 1.1, 1 / 1.9, false, false, 0, 0, 1, 2, 255, 255, 255, 255},
+    {1 / 0.8, 1 / 0.7, false, false, 0, 0, 17, 6, 255, 255, 255, 255},
+    {1 / 0.9, 1 / 1.3, true, false, 0, 0, 19, 9, 255, 160, 96, 200},
 };
 
 uint8_t premultiply(uint8_t v, uint8_t a) {

@@ -110,30 +110,53 @@ TEST_F(GlesDeviceTest, ShaderThatDoesNotCompileIsOneLineNamingIt) {
         << logs.lines[0];
 }
 
-// Straight-alpha vertex colours over a known background, in every blend mode the engine draws.
+// Straight-alpha colours over a known background, in every blend mode the engine draws, as
+// the software device combines them: a vertex colour alone, or a texel (of a 1 x 1 texture,
+// white vertices), which blends premultiplied.
 TEST_F(GlesDeviceTest, BlendModesCombineAsTheEngineDefinesThem) {
     struct Case {
         Color4B below, src;
         BlendMode blend;
+        bool texel;
         Color4B want;
     };
     const Case cases[] = {
-        {{200, 100, 0, 255}, {0, 0, 255, 255}, BlendMode::Normal, {0, 0, 255, 255}},
-        {{200, 100, 0, 255}, {0, 0, 255, 128}, BlendMode::Normal, {100, 50, 128, 255}},
-        {{200, 100, 0, 255}, {0, 0, 255, 0}, BlendMode::Normal, {200, 100, 0, 255}},
-        {{100, 100, 100, 255}, {200, 20, 255, 128}, BlendMode::Additive, {200, 110, 228, 255}},
-        {{100, 200, 40, 255}, {128, 255, 0, 255}, BlendMode::Multiply, {50, 200, 0, 255}},
-        {{200, 100, 0, 255}, {10, 20, 30, 40}, BlendMode::None, {10, 20, 30, 255}},
+        {{200, 100, 0, 255}, {0, 0, 255, 255}, BlendMode::Normal, false, {0, 0, 255, 255}},
+        {{200, 100, 0, 255}, {0, 0, 255, 128}, BlendMode::Normal, false, {100, 50, 128, 255}},
+        {{200, 100, 0, 255}, {0, 0, 255, 0}, BlendMode::Normal, false, {200, 100, 0, 255}},
+        {{100, 100, 100, 255},
+         {200, 20, 255, 128},
+         BlendMode::Additive,
+         false,
+         {200, 110, 228, 255}},
+        {{100, 200, 40, 255}, {128, 255, 0, 255}, BlendMode::Multiply, false, {50, 200, 0, 255}},
+        {{200, 100, 0, 255}, {10, 20, 30, 40}, BlendMode::None, false, {10, 20, 30, 255}},
+        {{100, 100, 100, 255}, {200, 20, 255, 128}, BlendMode::Normal, true, {150, 60, 178, 255}},
+        {{100, 100, 100, 255},
+         {200, 20, 255, 128},
+         BlendMode::Additive,
+         true,
+         {200, 110, 228, 255}},
+        // dst * (src * srcA + 1 - srcA): a clear texel leaves the target as it is.
+        {{100, 100, 100, 255}, {200, 20, 255, 128}, BlendMode::Multiply, true, {89, 54, 100, 255}},
+        {{100, 100, 100, 255}, {200, 20, 255, 0}, BlendMode::Multiply, true, {100, 100, 100, 255}},
+        // The texel as kept, premultiplied.
+        {{100, 100, 100, 255}, {200, 20, 255, 128}, BlendMode::None, true, {100, 10, 128, 255}},
     };
     for (const Case& c : cases) {
+        const uint8_t px[4] = {c.src.r, c.src.g, c.src.b, c.src.a};
+        DeviceTexture* t = c.texel ? device->createTexture(px, 1, 1, false) : nullptr;
         device->clear(c.below);
-        draw(nullptr, Quad(8, 8, 40, 30, c.src), c.blend);
+        draw(t, Quad(8, 8, 40, 30, c.texel ? kWhite : c.src), c.blend);
         device->present();
         Image img = frame();
         EXPECT_TRUE(near(img.pixel(20, 20), c.want, 1))
-            << "blend " << int(c.blend) << " of " << c.src << " over " << c.below << ": "
-            << img.pixel(20, 20) << " instead of " << c.want;
+            << "blend " << int(c.blend) << " of " << (c.texel ? "texel " : "") << c.src << " over "
+            << c.below << ": " << img.pixel(20, 20) << " instead of " << c.want;
         EXPECT_TRUE(near(img.pixel(45, 20), c.below, 0)) << "outside the quad";
+        if (t) {
+            device->destroyTexture(t);
+        }
     }
 }
 

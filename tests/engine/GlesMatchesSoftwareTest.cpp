@@ -1,7 +1,7 @@
 // Equal pictures are the contract between devices: engine frames drawn by the software device
-// and by the OpenGL ES 2 device (on EGL) differ by more than 8 of 255 in a colour channel in at
-// most 0.5% of their pixels (pictures turned by any angle: 2%, see kFrames). A failing frame
-// leaves both pictures and their difference in the test's working folder.
+// and by the OpenGL ES 2 device (on EGL) differ by more than 2 of 255 in a colour channel in at
+// most 0.5% of their pixels (pictures turned by any angle: by more than 8 in 2%, see kFrames).
+// A failing frame leaves both pictures and their difference in the test's working folder.
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "tests/support/Headless.h"
@@ -26,7 +27,7 @@ using namespace bulwark::test;
 
 namespace {
 
-constexpr int kTolerance = 8;       // of 255
+constexpr int kTolerance = 2;       // of 255
 constexpr double kMaxShare = 0.005; // of the frame's pixels
 
 Sprite* place(Scene* scene, Sprite* s, float x, float y) {
@@ -125,19 +126,42 @@ void fills(Scene* scene) {
     }
 }
 
+// Sprites scaled 1.1x, linear, whose rows fade out (opaque, half clear, clear): at each
+// fading edge filtering mixes the clear texels in, which must not darken the edge.
+void fadingEdgesScaled(Scene* scene) {
+    scene->addChild(LayerColor::create({235, 225, 140, 255}));
+    constexpr uint8_t kAlpha[3] = {255, 136, 0};
+    Ref<Texture2D> stripes(makeTexture(200, 90, [&](int, int y) {
+        uint8_t a = kAlpha[y % 3];
+        return a == 0 ? Color4B{0, 0, 0, 0} : Color4B{216, 66, 58, a};
+    }));
+    stripes->setFilter(Texture2D::Filter::Linear);
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = place(scene, Sprite::createWithTexture(stripes.get()), 140.0f + 250 * i,
+                          240.0f + 20 * i);
+        s->setScale(1.1f);
+    }
+}
+
 struct Frame {
     const char* name;
     void (*build)(Scene*);
     int steps;       // frames run before the picture
-    double maxShare; // of the pixels, allowed to differ by more than kTolerance
+    double maxShare; // of the pixels, allowed to differ by more than `tolerance`
+    int tolerance = kTolerance;
 };
 
 // Pictures turned by other than right angles are sampled bilinearly by GL and at the nearest
-// texel by the software device at scale 1: their edges differ by a pixel's shade.
+// texel by the software device at scale 1: their edges differ by a pixel's shade, their
+// insides by a little more than rounding.
 const Frame kFrames[] = {
-    {"atlas", atlasFrames, 1, kMaxShare},        {"fonts", fontsAtOddOffsets, 1, kMaxShare},
-    {"turned", mirroredAndTurned, 1, kMaxShare}, {"turnedByAnyAngle", turnedByAnyAngle, 1, 0.02},
-    {"additive", additive, 40, kMaxShare},       {"fills", fills, 1, kMaxShare},
+    {"atlas", atlasFrames, 1, kMaxShare},
+    {"fonts", fontsAtOddOffsets, 1, kMaxShare},
+    {"turned", mirroredAndTurned, 1, kMaxShare},
+    {"turnedByAnyAngle", turnedByAnyAngle, 1, 0.02, 8},
+    {"additive", additive, 40, kMaxShare},
+    {"fills", fills, 1, kMaxShare},
+    {"fadingEdgesScaled", fadingEdgesScaled, 1, kMaxShare},
 };
 
 Image drawn(const Frame& f, const DeviceMaker& makeDevice) {
@@ -160,7 +184,7 @@ TEST_P(GlesMatchesSoftware, FrameDiffersInFewPixels) {
     Image gl = drawn(f, [](int w, int h) -> std::unique_ptr<RenderDevice> {
         return gles::GlesRenderDevice::create(w, h);
     });
-    PixelDiff d = comparePixels(soft, gl, kTolerance);
+    PixelDiff d = comparePixels(soft, gl, f.tolerance);
     if (d.share() > f.maxShare) {
         std::string base = std::string("gles-match-") + f.name;
         soft.savePng(base + "-software.png");
@@ -168,8 +192,8 @@ TEST_P(GlesMatchesSoftware, FrameDiffersInFewPixels) {
         d.picture.savePng(base + "-diff.png");
     }
     EXPECT_LE(d.share(), f.maxShare)
-        << f.name << ": " << d.differing << " of " << d.total << " pixels differ (see gles-match-"
-        << f.name << "-*.png in the test's folder)";
+        << f.name << ": " << d.differing << " of " << d.total << " pixels differ by more than "
+        << f.tolerance << " (see gles-match-" << f.name << "-*.png in the test's folder)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, GlesMatchesSoftware, ::testing::ValuesIn(kFrames),

@@ -69,11 +69,13 @@ struct Walk {
     double u2, v2;
 };
 
-// Along whole rows (groups wholly clear, wholly opaque, mixed), turned both ways off every
-// edge, two parts joined at every offset within a group of eight, every length's remainder,
+// Along whole rows (groups of 8 and 16 wholly clear, wholly opaque, mixed), turned both ways off
+// every edge, two parts joined at every offset within a group of eight, every length's remainder,
 // long spans whose parts cross what is sampled at a time.
 constexpr Walk kWalks[] = {
     {0.5, 1.5, 1, 0, 16, -1, 0, 0},
+    {0.1, 2.5, 0.25, 0, 16, -1, 0, 0},
+    {4.0, 6.5, 0.25, 0, 32, -1, 0, 0},
     {0.5, 3.5, 1, 0, 40, -1, 0, 0},
     {-2.5, 4.5, 0.87, 0.5, 23, -1, 0, 0},
     {16.7, -2.1, -0.5, 0.87, 31, -1, 0, 0},
@@ -111,14 +113,15 @@ std::vector<uint32_t> sheetOfKinds(int w, int h, int stride) {
 } // namespace
 
 // Each pixel of a span becomes the texel under it (clamped at the picture's edges; a joined
-// span's second part walking from its own start), tinted, blended over the target, on the
-// CPU's fastest path and on the portable one; nothing past the span is touched.
+// span's second part walking from its own start), tinted, blended over the target, on every
+// path the CPU runs (its fastest, AVX2's, the portable one); nothing past the span is touched.
 TEST(NearestSpanTest, OverBlendsTheTintedTexelUnderEachPixel) {
     constexpr int kW = 13, kH = 11, kStride = 16;
     const std::vector<uint32_t> sheet = sheetOfKinds(kW, kH, kStride);
     auto fixed = [](double t) { return static_cast<int32_t>(std::lround(t * 65536)); };
     constexpr uint32_t kTints[] = {0xFFFFFFFFu, 0xA0A06040u, 0xFF4080C0u};
-    for (bool portable : {false, true}) {
+    using eng::soft::SimdChoice;
+    for (SimdChoice loops : {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable}) {
         for (uint32_t tint : kTints) {
             for (const Walk& s : kWalks) {
                 eng::soft::NearestWalk walk;
@@ -154,9 +157,9 @@ TEST(NearestSpanTest, OverBlendsTheTintedTexelUnderEachPixel) {
                     }
                     want[k] = out;
                 }
-                eng::soft::overNearestSpan(walk, s.n, tint, target.data(), portable);
+                eng::soft::overNearestSpan(walk, s.n, tint, target.data(), loops);
                 ASSERT_EQ(target, want) << "walk " << &s - kWalks << ", tint " << std::hex << tint
-                                        << ", portable " << portable;
+                                        << ", loops " << static_cast<int>(loops);
             }
         }
     }

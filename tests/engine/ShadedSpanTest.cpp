@@ -9,11 +9,13 @@
 #include <vector>
 
 using eng::soft::ShadedSpan;
+using eng::soft::SimdChoice;
 
 namespace {
 
 constexpr int kW = 30, kH = 6; // the picture: wide enough for spans along a row of it
 constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
+constexpr SimdChoice kChoices[] = {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable};
 
 std::int32_t fixed(double v) {
     return static_cast<std::int32_t>(v * 65536);
@@ -50,8 +52,8 @@ std::uint32_t expected(const ShadedSpan& s, const std::vector<std::uint32_t>* pi
 
 // Spans of every length the wide steps leave over, coloured alone and textured (turned, along a
 // row of texels inside the picture and past its edges), with channels that leave 0..255, give
-// every pixel the contract's colour on the CPU's fastest path and on the portable one, and write
-// nothing past the span.
+// every pixel the contract's colour on each choice of loops (the fastest, at most AVX2's, the
+// portable ones), and write nothing past the span.
 TEST(ShadedSpanTest, EachPixelIsItsHeldColourPremultipliedTimesItsTexel) {
     std::mt19937 random(11);
     std::vector<std::uint32_t> picture(kW * kH);
@@ -86,33 +88,34 @@ TEST(ShadedSpanTest, EachPixelIsItsHeldColourPremultipliedTimesItsTexel) {
     // clang-format on
     for (const Case& c : cases) {
         const std::vector<std::uint32_t>* texels = c.textured ? &picture : nullptr;
-        for (bool portable : {false, true}) {
+        for (SimdChoice choice : kChoices) {
             for (int n = 1; n <= 40; ++n) {
-                std::vector<std::uint32_t> out(static_cast<size_t>(n) + 8, kUntouched);
+                std::vector<std::uint32_t> out(static_cast<size_t>(n) + 16, kUntouched);
                 eng::soft::shadeSpan(c.span, texels ? picture.data() : nullptr, kW, kW - 1, kH - 1,
-                                     n, out.data(), portable);
-                for (int k = 0; k < n + 8; ++k) {
+                                     n, out.data(), choice);
+                for (int k = 0; k < n + 16; ++k) {
                     std::uint32_t want = k < n ? expected(c.span, texels, k) : kUntouched;
                     ASSERT_EQ(out[k], want) << c.name << ", length " << n << ", pixel " << k
-                                            << ", portable " << portable;
+                                            << ", loops " << static_cast<int>(choice);
                 }
             }
         }
     }
 }
 
-// Every channel value at every alpha is premultiplied with the contract's rounding, on both
-// paths: spans of 256 pixels whose red rises 0..255 and green falls, one span per alpha.
+// Every channel value at every alpha is premultiplied with the contract's rounding, on each
+// choice of loops: spans of 256 pixels whose red rises 0..255 and green falls, one span per alpha.
 TEST(ShadedSpanTest, EveryChannelAtEveryAlphaIsRoundedToNearest) {
-    for (bool portable : {false, true}) {
+    for (SimdChoice choice : kChoices) {
         for (int alpha = 0; alpha < 256; ++alpha) {
             const ShadedSpan span{{fixed(0.5), fixed(255.5), fixed(alpha / 2 + 0.5), fixed(alpha)},
                                   {1 << 16, -(1 << 16), 0, 0}};
             std::vector<std::uint32_t> out(256);
-            eng::soft::shadeSpan(span, nullptr, 0, 0, 0, 256, out.data(), portable);
+            eng::soft::shadeSpan(span, nullptr, 0, 0, 0, 256, out.data(), choice);
             for (int k = 0; k < 256; ++k) {
                 ASSERT_EQ(out[k], expected(span, nullptr, k))
-                    << "alpha " << alpha << ", pixel " << k << ", portable " << portable;
+                    << "alpha " << alpha << ", pixel " << k << ", loops "
+                    << static_cast<int>(choice);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/backend/gles/EglContext.h"
 #include "engine/backend/gles/GlesRenderDevice.h"
 #include "tests/support/Headless.h"
@@ -227,6 +228,23 @@ TEST_P(TexelExactTest, BitmapFontGlyphsUprightAndMirrored) {
                 [&g](int i, int j) { return texel(g.x + i, g.y + j); }, what.str());
         }
     }
+}
+
+// Part of a picture whose width ends inside a pixel, as a health bar's fill shows it: the
+// whole texels it covers, once each, on as many pixels, and nothing beyond them.
+TEST_P(TexelExactTest, PartEndingInsideAPixelShowsWholeTexels) {
+    Ref<Texture2D> picture(makeTexture(136, 20, [](int x, int y) { return texel(x, y); }));
+    picture->setFilter(Texture2D::Filter::Linear);
+    Sprite* s = Sprite::createWithTexture(picture.get());
+    ASSERT_NE(s, nullptr);
+    s->setTextureRect(Rect(0, 0, 121.448f, 20));
+    s->setAnchorPoint({0, 0});
+    s->setPosition(211, 157);
+    scene->addChild(s);
+    h.step(1);
+    expectShown(
+        h.frame(), s, 0, 0, 121, 20, [](int i, int j) { return texel(i, j); },
+        "121.448 texels of a 136 wide picture");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The bot's campaign from a fresh install through all forty levels, in four parts of ten
+// The bot's campaign from a fresh install through all forty levels, in eight parts of five
 // levels that run side by side: each part starts from the settings file the part before it
 // left (kept with the goldens), on the same fixed date.
 
@@ -26,7 +26,8 @@ struct Part {
     int lastScene, lastLevel; // the last level the part plays (1 …)
 };
 
-constexpr Part kParts[] = {{1, 2, 2}, {2, 3, 4}, {3, 4, 6}, {4, 5, 8}};
+constexpr Part kParts[] = {{1, 1, 5}, {2, 2, 2}, {3, 2, 7}, {4, 3, 4},
+                           {5, 4, 1}, {6, 4, 6}, {7, 5, 3}, {8, 5, 8}};
 
 std::string settingsGolden(int part) {
     return goldenDir() + "campaign-" + std::to_string(part) + ".settings";
@@ -82,20 +83,36 @@ void playPart(const Part& part) {
     }
 }
 
-TEST(CampaignTrace, Levels1To10) {
+TEST(CampaignTrace, Levels1To5) {
     playPart(kParts[0]);
 }
 
-TEST(CampaignTrace, Levels11To20) {
+TEST(CampaignTrace, Levels6To10) {
     playPart(kParts[1]);
 }
 
-TEST(CampaignTrace, Levels21To30) {
+TEST(CampaignTrace, Levels11To15) {
     playPart(kParts[2]);
 }
 
-TEST(CampaignTrace, Levels31To40) {
+TEST(CampaignTrace, Levels16To20) {
     playPart(kParts[3]);
+}
+
+TEST(CampaignTrace, Levels21To25) {
+    playPart(kParts[4]);
+}
+
+TEST(CampaignTrace, Levels26To30) {
+    playPart(kParts[5]);
+}
+
+TEST(CampaignTrace, Levels31To35) {
+    playPart(kParts[6]);
+}
+
+TEST(CampaignTrace, Levels36To40) {
+    playPart(kParts[7]);
 }
 
 } // namespace

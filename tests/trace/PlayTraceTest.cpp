@@ -22,6 +22,7 @@
 #include "tests/support/GameSession.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TourSteps.h"
 #include "tests/trace/TraceGolden.h"
 #include "tools/bot/BattleView.h"
 #include "tools/bot/BotHost.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +45,7 @@ using bot::Screen;
 
 // Where the screens keep the buttons a scenario presses (design space).
 const eng::Vec2 kMiddle(400, 240);
+const eng::Vec2 kSky(300, 360);
 const eng::Vec2 kPauseContinue(300, 170);
 const eng::Vec2 kPauseMainMenu(650, 170);
 const eng::Vec2 kGameOverMenu(400, 100);
@@ -50,21 +53,27 @@ const eng::Vec2 kMenuStart(470, 153);
 const eng::Vec2 kArmoryBuy(431, 118);
 const eng::Vec2 kArmoryUpgrade(335, 118);
 const eng::Vec2 kArmoryStart(703, 42);
+const eng::Vec2 kBackTopLeft(40, 448);
 
 using SessionBody = std::function<void(GameSession&, TraceRecorder&)>;
 
-// A scenario on the headless fixture's fresh game, recorded from its first frame.
+// One fresh game on the headless fixture, recorded from its first frame with the host's calls.
+void recordSession(TraceRecorder& trace, const std::function<void(GameSession&)>& body) {
+    CallLog calls;
+    GameSession s;
+    setHostBridge(&calls);
+    trace.watchHost(&calls.sms, &calls.quits);
+    trace.gameStarted("");
+    trace.attach();
+    body(s);
+    trace.detach();
+}
+
+// A scenario on one such game.
 void onSession(const std::string& name, const SessionBody& body) {
     checkTrace(name, [&body](TraceRecorder& trace) {
         resetRandom();
-        CallLog calls;
-        GameSession s;
-        setHostBridge(&calls);
-        trace.watchHost(&calls.sms, &calls.quits);
-        trace.gameStarted("");
-        trace.attach();
-        body(s, trace);
-        trace.detach();
+        recordSession(trace, [&](GameSession& s) { body(s, trace); });
     });
 }
 
@@ -89,10 +98,30 @@ void shoot(Headless& h, int n, int every = 12) {
     }
 }
 
+// Taps the first hit zone of a soldier or boss on the field n times, `every` frames apart (the
+// field's middle when none shows).
+void shootAtEnemies(Headless& h, int n, int every = 15) {
+    for (int i = 0; i < n; ++i) {
+        eng::Vec2 at(400, 230);
+        const bot::BattleView v = bot::BattleView::read();
+        for (const bot::FieldObject& o : v.objects()) {
+            if ((o.isSoldier() || o.isBoss()) && o.hp > 0 && o.hasZone(0)) {
+                at = o.zones[0].origin +
+                     eng::Vec2(o.zones[0].size.width / 2, o.zones[0].size.height / 2);
+                break;
+            }
+        }
+        h.tap(at);
+        h.step(every);
+    }
+}
+
 // Runs the battle without shooting for at most `frames` frames, until its result screen:
 // tutorial pages are answered at their spot, stories read line by line.
-void standStill(GameSession& s, int frames) {
-    for (int i = 0; i < frames; ++i) {
+// With `missEvery`, a shot at the empty sky that often (it empties the magazine, kills nobody).
+void standStill(GameSession& s, int frames, const std::function<bool()>& until = {},
+                int missEvery = 0) {
+    for (int i = 0; i < frames && !(until && until()); ++i) {
         eng::Scene* battle = s.battleScene();
         if (battle == nullptr || bot::findIn<SuccessLayer>(battle) != nullptr ||
             bot::findIn<Game_Over_Layer>(battle) != nullptr) {
@@ -106,6 +135,8 @@ void standStill(GameSession& s, int frames) {
             }
         } else if (bot::findIn<JuQingLayer>(battle) != nullptr) {
             s.h().tap(kMiddle);
+        } else if (missEvery > 0 && i % missEvery == 0) {
+            s.h().tap(kSky);
         } else {
             s.h().step(1);
         }
@@ -170,18 +201,26 @@ TEST(PlayTrace, EachBossFacedStandingStill) {
     checkTrace("bosses", [](TraceRecorder& trace) {
         resetRandom();
         for (const BossEntrance& boss : kBossEntrances) {
-            CallLog calls;
-            GameSession s;
-            setHostBridge(&calls);
-            trace.watchHost(&calls.sms, &calls.quits);
-            trace.gameStarted("");
             trace.note("boss " + std::to_string(boss.scene + 1) + "-" +
                        std::to_string(boss.level + 1));
-            trace.attach();
-            ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
-            standStill(s, 5000);
-            s.h().step(60);
-            trace.detach();
+            recordSession(trace, [&](GameSession& s) {
+                DUNPAI_SUO = 1; // the shield owned: the boss is watched from behind it
+                g_GameDunOpen = 1;
+                ASSERT_TRUE(s.openBattle(boss.scene, boss.level));
+                standStill(s, 6000, [&] {
+                    return tourBossShown(s.battleLayer(), boss.kind) &&
+                           !s.overlayShown(); // the opening story read
+                });
+                standStill(s, 120);
+                trace.note("the shield raised");
+                s.h().tap(bot::BattleView::read().shieldButton());
+                EXPECT_EQ(GameonDun, 1);
+                standStill(s, 2400);
+                trace.note("the shield lowered");
+                s.h().tap(bot::BattleView::read().shieldButton());
+                standStill(s, 5000);
+                s.h().step(60);
+            });
         }
     });
 }
@@ -190,17 +229,12 @@ TEST(PlayTrace, TheTutorialOfTheFirstLevelsFollowedPageByPage) {
     checkTrace("tutorial", [](TraceRecorder& trace) {
         resetRandom();
         for (int level = 0; level < 3; ++level) {
-            CallLog calls;
-            GameSession s;
-            setHostBridge(&calls);
-            trace.watchHost(&calls.sms, &calls.quits);
-            trace.gameStarted("");
             trace.note("level 1-" + std::to_string(level + 1));
-            trace.attach();
-            ASSERT_TRUE(s.openBattle(0, level));
-            standStill(s, 6000);
-            s.h().step(120);
-            trace.detach();
+            recordSession(trace, [&](GameSession& s) {
+                ASSERT_TRUE(s.openBattle(0, level));
+                standStill(s, 6000, {}, 40);
+                s.h().step(120);
+            });
         }
     });
 }
@@ -256,14 +290,16 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
         s.h().step(5);
         s.h().tap(400, 200);
         s.fight(90);
-        trace.note("a tap with no grenade left");
-        const int grenades = g_GameLeiPack;
-        g_GameLeiPack = 0;
-        s.h().tap(v.grenadeButton());
-        s.h().step(5);
-        s.h().tap(400, 200);
-        s.fight(30);
-        g_GameLeiPack = grenades;
+        trace.note("every grenade thrown, then a tap with none left");
+        for (int i = 0; i < 8; ++i) {
+            if (GameLeiFire == 0) {
+                s.h().tap(v.grenadeButton());
+                s.h().step(5);
+            }
+            s.h().tap(300.0f + static_cast<float>(i * 30), 200);
+            s.fight(40);
+        }
+        g_GameLeiPack = 3;
         trace.note("air support");
         s.h().tap(v.airButton());
         s.fight(240);
@@ -308,7 +344,7 @@ TEST(PlayTrace, ReloadsGrenadesAirSupportAndTheShield) {
             s.h().step(40);
             s.h().tap(bot::BattleView::read().gunListButton(gun));
             s.h().step(30);
-            shoot(s.h(), 4, 20);
+            shootAtEnemies(s.h(), 6, 20);
             hold(s.h(), 60);
             s.fight(60);
         }
@@ -380,17 +416,29 @@ void onGame(const std::string& name, const std::function<void(Game&, TraceRecord
 }
 
 TEST(PlayTrace, WonLevelsPlayedAgain) {
-    // After the campaign's first ten levels: the first level, the one below the newest and the
-    // newest again.
-    const std::string settings = readFile(goldenDir() + "campaign-1.settings");
+    // After the campaign's first twenty levels: the scene's first level, the one below the newest,
+    // and the newest again, once as the bot plays it and once hurt to a third of its health (fewer
+    // stars than stored).
+    const std::string settings = readFile(goldenDir() + "campaign-4.settings");
     ASSERT_FALSE(settings.empty());
     onGame(
         "replays",
         [](Game& g, TraceRecorder& trace) {
-            for (const auto& [scene, level] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+            for (const auto& [scene, level] : {std::pair{3, 1}, {3, 3}, {3, 4}}) {
                 trace.note("level " + std::to_string(scene) + "-" + std::to_string(level));
                 EXPECT_TRUE(g.player().attempt(scene, level).won);
             }
+            trace.note("level 3-4 hurt");
+            bot::PlayerOptions hurt;
+            hurt.onFrame = [](Screen s) {
+                if (s == Screen::Battle && g_GameRoleHP > 0.35f) {
+                    g_GameRoleHP = 0.35f;
+                }
+            };
+            bot::Player player(g.host(), hurt);
+            const bot::LevelResult r = player.attempt(3, 4);
+            EXPECT_TRUE(r.won);
+            EXPECT_EQ(r.stars, 1);
         },
         settings);
 }
@@ -426,34 +474,49 @@ TEST(PlayTrace, EveryAchievementClaimed) {
     });
 }
 
+// From wherever the game stands: the main menu, the level select, level 1-1's armory (its
+// introduction closed). Null when the armory did not come.
+EqutLayer* openArmory(Game& g) {
+    bot::Player& p = g.player();
+    if (!p.advanceTo(Screen::MainMenu, 3000) || !p.pressNear(bot::runningScene(), kMenuStart) ||
+        !p.advanceTo(Screen::LevelSelect, 300)) {
+        return nullptr;
+    }
+    g.step(30);
+    auto* select = bot::findIn<LevelLayer>(bot::runningScene());
+    if (select == nullptr || select->levelButton(0) == nullptr) {
+        return nullptr;
+    }
+    g.tap(bot::centreOf(select->levelButton(0)));
+    if (!p.advanceTo(Screen::Armory, 300)) {
+        return nullptr;
+    }
+    g.step(20);
+    p.closeArmoryIntroduction();
+    return bot::findIn<EqutLayer>(bot::runningScene());
+}
+
+// Turns the armory's carousel to gun n (1 … 8), a frame at a time.
+void chooseArmoryGun(Game& g, EqutLayer* armory, int n) {
+    for (int i = 0; i < 8 && armory->view().selectedGun != n; ++i) {
+        const int at = armory->view().selectedGun;
+        g.tap(armory->framePosition(at == 0 ? n : at + (n > at ? 1 : -1)));
+        g.step(10);
+    }
+}
+
 TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
     onGame("armory", [](Game& g, TraceRecorder& trace) {
         bot::Player& p = g.player();
-        ASSERT_TRUE(p.advanceTo(Screen::MainMenu, 3000));
-        ASSERT_TRUE(p.pressNear(bot::runningScene(), kMenuStart));
-        ASSERT_TRUE(p.advanceTo(Screen::LevelSelect, 300));
-        g.host().step(30);
-        auto* select = bot::findIn<LevelLayer>(bot::runningScene());
-        ASSERT_NE(select, nullptr);
-        g.tap(bot::centreOf(select->levelButton(0)));
-        ASSERT_TRUE(p.advanceTo(Screen::Armory, 300));
-        g.host().step(20);
-        p.closeArmoryIntroduction();
-        auto* armory = bot::findIn<EqutLayer>(bot::runningScene());
+        EqutLayer* armory = openArmory(g);
         ASSERT_NE(armory, nullptr);
-        const auto chooseGun = [&](int n) {
-            for (int i = 0; i < 8 && armory->view().selectedGun != n; ++i) {
-                const int at = armory->view().selectedGun;
-                g.tap(armory->framePosition(at == 0 ? n : at + (n > at ? 1 : -1)));
-                g.host().step(10);
-            }
-        };
+        const auto chooseGun = [&](int n) { chooseArmoryGun(g, armory, n); };
         trace.note("gun 5 refused for lack of coins");
         chooseGun(5);
         p.pressNear(armory, kArmoryBuy, 50);
         g.host().step(30);
         trace.note("coins given");
-        g_GameMoney = 400000;
+        g_GameMoney = 600000;
         trace.note("every gun bought and upgraded three times");
         for (int n = 5; n >= 2; --n) {
             chooseGun(n);
@@ -480,12 +543,38 @@ TEST(PlayTrace, ArmoryPurchasesOfEveryKind) {
         trace.note("to battle, standing in it with the body armour");
         p.pressNear(bot::runningScene(), kArmoryStart, 60);
         ASSERT_TRUE(p.advanceTo(Screen::Battle, 3000));
-        for (int i = 0; i < 900 && p.screen() != Screen::GameOver; ++i) {
+        for (int i = 0; i < 4000 && p.screen() != Screen::GameOver; ++i) {
             if (p.screen() == Screen::Battle) {
                 g.step(1);
             } else {
                 p.advanceTo(Screen::Battle, 60);
             }
+        }
+    });
+}
+
+TEST(PlayTrace, TheArmorysOffersDayByDay) {
+    onGame("offers", [](Game& g, TraceRecorder& trace) {
+        // The first visit, the four days of the cycle, the last day of the cycle, a later
+        // month and a later year.
+        const DeviceDate days[] = {{2026, 6, 16}, {2026, 6, 17}, {2026, 6, 18}, {2026, 6, 19},
+                                   {2026, 6, 30}, {2026, 7, 14}, {2027, 1, 2}};
+        for (std::size_t d = 0; d <= std::size(days); ++d) {
+            if (d > 0) {
+                g.restart(days[d - 1]);
+            }
+            EqutLayer* armory = openArmory(g);
+            ASSERT_NE(armory, nullptr);
+            trace.note("every gun and item looked at");
+            for (int n = 1; n <= armory::kCarouselGuns; ++n) {
+                chooseArmoryGun(g, armory, n);
+            }
+            for (int item :
+                 {armory::kFirstAid, armory::kShield, armory::kBodyArmour, armory::kMagazine}) {
+                g.tap(armory->itemButtonCentre(item));
+            }
+            g.player().pressNear(bot::runningScene(), kBackTopLeft, 60);
+            g.step(30);
         }
     });
 }

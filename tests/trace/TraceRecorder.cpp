@@ -7,6 +7,8 @@
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
+#include "engine/MotionStreak.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
@@ -120,14 +122,45 @@ struct Facts {
     int spriteFlags = 0; // rotated, flip x, flip y, blend mode
     bool hasText = false;
     std::string_view text;
+    std::string_view charMap; // a character-map label's picture
+    std::uint64_t glyphs = 0; // and the cells its characters are drawn from
     bool isSpx = false;
     std::string_view spxFile;
-    int spx[3] = {}; // action, item, transform
-    int menu = -1;   // enabled, selected; -1 for a node that is no menu item
+    int spx[3] = {};         // action, item, transform
+    int menu = -1;           // enabled, selected; -1 for a node that is no menu item
+    std::uint64_t trail = 0; // a particle system's or a motion streak's picture and points
+    const eng::Node* node = nullptr;
 };
+
+// A particle system: its picture, whether it emits, its particles; a motion streak: its
+// picture and the points of its trail.
+std::uint64_t trailOf(const eng::Node& n) {
+    Mix m;
+    if (const auto* particles = dynamic_cast<const eng::ParticleSystem*>(&n)) {
+        if (const eng::Texture2D* t = particles->getTexture()) {
+            m.add(contentName(t->getPath()));
+        }
+        m.add(static_cast<std::uint64_t>(particles->isActive()) << 32 |
+              particles->getParticleCount());
+    } else if (const auto* streak = dynamic_cast<const eng::MotionStreak*>(&n)) {
+        if (const eng::Texture2D* t = streak->getTexture()) {
+            m.add(contentName(t->getPath()));
+        }
+        for (std::size_t i = 0; i < streak->getPointCount(); ++i) {
+            const eng::Vec2 p = streak->getPoint(i);
+            m.add(static_cast<std::uint64_t>(quantise(p.x, 64)) << 32 |
+                  static_cast<std::uint32_t>(quantise(p.y, 64)));
+        }
+    } else {
+        return 0;
+    }
+    return m.value();
+}
 
 Facts factsOf(const eng::Node& n) {
     Facts f;
+    f.node = &n;
+    f.trail = trailOf(n);
     f.type = &typeName(typeid(n));
     f.tag = n.getTag();
     f.z = n.getZOrder();
@@ -171,6 +204,16 @@ Facts factsOf(const eng::Node& n) {
     } else if (const auto* atlas = dynamic_cast<const eng::LabelAtlas*>(&n)) {
         f.hasText = true;
         f.text = atlas->getString();
+        if (const eng::Texture2D* map = atlas->getTexture()) {
+            f.charMap = contentName(map->getPath());
+        }
+        Mix cells;
+        for (char c : f.text) {
+            const eng::Rect r = atlas->cellFor(c);
+            cells.add(static_cast<std::uint64_t>(quantise(r.origin.x, 1)) << 32 |
+                      static_cast<std::uint32_t>(quantise(r.origin.y, 1)));
+        }
+        f.glyphs = cells.value();
     }
     if (const auto* spx = dynamic_cast<const SPX_Sprite*>(&n)) {
         f.isSpx = true;
@@ -209,6 +252,8 @@ void hashFacts(Mix& m, int depth, const Facts& f) {
     }
     if (f.hasText) {
         m.add(f.text);
+        m.add(f.charMap);
+        m.add(f.glyphs);
     }
     if (f.isSpx) {
         m.add(f.spxFile);
@@ -216,6 +261,7 @@ void hashFacts(Mix& m, int depth, const Facts& f) {
               static_cast<std::uint64_t>(f.spx[1]) << 8 | static_cast<std::uint64_t>(f.spx[2]));
     }
     m.add(static_cast<std::uint64_t>(f.menu + 1));
+    m.add(f.trail);
 }
 
 std::string steps(std::int64_t v, double per) {
@@ -255,12 +301,23 @@ void printFacts(std::ostream& out, int depth, const Facts& f) {
     if (f.hasText) {
         out << " text \"" << f.text << "\"";
     }
+    if (!f.charMap.empty()) {
+        char glyphs[17];
+        std::snprintf(glyphs, sizeof glyphs, "%016llx", static_cast<unsigned long long>(f.glyphs));
+        out << " map '" << f.charMap << "' cells " << glyphs;
+    }
     if (f.isSpx) {
         out << " animation '" << f.spxFile << "' action " << f.spx[0] << " item " << f.spx[1]
             << " transform " << f.spx[2];
     }
     if (f.menu >= 0) {
         out << ((f.menu & 2) ? " enabled" : " disabled") << ((f.menu & 1) ? " selected" : "");
+    }
+    if (const auto* particles = dynamic_cast<const eng::ParticleSystem*>(f.node)) {
+        out << " particles " << particles->getParticleCount()
+            << (particles->isActive() ? " emitting" : "");
+    } else if (const auto* streak = dynamic_cast<const eng::MotionStreak*>(f.node)) {
+        out << " trail of " << streak->getPointCount() << " points";
     }
     out << "\n";
 }

@@ -10,7 +10,11 @@ namespace eng::gles {
 
 namespace {
 
-// Positions come in output pixels with y down; the default framebuffer has y up.
+// Positions come in output pixels with y down; the default framebuffer has y up. Textures hold
+// premultiplied colours and blending takes them so: the vertex colour (straight alpha) is
+// premultiplied here. (Per fragment, where the software device does it, Mesa's llvmpipe draws
+// such a shader wrongly on its fast path for simple shaders; the two differ only inside
+// triangles whose corners differ in both colour and alpha.)
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
@@ -20,7 +24,7 @@ varying lowp vec4 v_color;
 varying highp vec2 v_texCoord;
 void main() {
     gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
-    v_color = a_color;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
     v_texCoord = a_texCoord;
 }
 )";

@@ -105,10 +105,48 @@ bool isQuad(const int* i, int nv) {
             (i[2] == b + 3 && i[3] == b + 1 && i[4] == b + 2 && i[5] == b + 3));
 }
 
-// Screen-aligned quads get their edges on pixel edges, as the software device draws them:
-// a picture at scale 1 then shows each texel once, sharp, wherever it sits (at a half-pixel
-// offset, sampling would otherwise fall between texels).
-void snapAlignedQuads(Vertex* v, int nv, const int* idx, int ni) {
+// The texture coordinates of a quad's corners q[0..4) (in order around it) moved to the
+// nearest texel edges of a texW x texH texture, when the texture runs along the quad's sides
+// (each side keeps u or v), the edges lie within the texture and still span a texel each way;
+// q is left as it is otherwise.
+void snapTexels(Vertex* q, int texW, int texH) {
+    const float w = static_cast<float>(texW), h = static_cast<float>(texH);
+    float tu[4], tv[4];
+    for (int c = 0; c < 4; ++c) {
+        tu[c] = q[c].u * w;
+        tv[c] = q[c].v * h;
+    }
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-2f; };
+    bool along =
+        same(tv[0], tv[1]) && same(tu[1], tu[2]) && same(tv[2], tv[3]) && same(tu[3], tu[0]);
+    bool across =
+        same(tu[0], tu[1]) && same(tv[1], tv[2]) && same(tu[2], tu[3]) && same(tv[3], tv[0]);
+    if (!along && !across) {
+        return;
+    }
+    for (int c = 0; c < 4; ++c) {
+        tu[c] = std::round(tu[c]);
+        tv[c] = std::round(tv[c]);
+        if (tu[c] < 0 || tu[c] > w || tv[c] < 0 || tv[c] > h) {
+            return;
+        }
+    }
+    if (*std::min_element(tu, tu + 4) == *std::max_element(tu, tu + 4) ||
+        *std::min_element(tv, tv + 4) == *std::max_element(tv, tv + 4)) {
+        return;
+    }
+    for (int c = 0; c < 4; ++c) {
+        q[c].u = tu[c] / w;
+        q[c].v = tv[c] / h;
+    }
+}
+
+// Screen-aligned quads get their edges on pixel edges and their texture coordinates on texel
+// edges (of a texW x texH texture; 0 x 0 for none), as the software device draws them: a
+// picture at scale 1 then shows each texel once, sharp, wherever it sits (at a half-pixel
+// offset, sampling would otherwise fall between texels), and one that ends inside a pixel
+// shows its whole texels unstretched.
+void snapAlignedQuads(Vertex* v, int nv, const int* idx, int ni, int texW, int texH) {
     for (int k = 0; k + 6 <= ni; k += 6) {
         if (!isQuad(idx + k, nv)) {
             continue;
@@ -126,8 +164,31 @@ void snapAlignedQuads(Vertex* v, int nv, const int* idx, int ni) {
                 q[c].x = pixelEdge(q[c].x);
                 q[c].y = pixelEdge(q[c].y);
             }
+            if (texW > 0) {
+                snapTexels(q, texW, texH);
+            }
         }
     }
+}
+
+// The straight-alpha pixels rgba[0..n) premultiplied into `out`, rounded as the software
+// device rounds them; null when every pixel is opaque (nothing to change: use rgba itself).
+const uint8_t* premultiplied(const uint8_t* rgba, size_t n, std::vector<uint8_t>& out) {
+    size_t first = 0;
+    while (first < n && rgba[first * 4 + 3] == 255) {
+        ++first;
+    }
+    if (first == n) {
+        return nullptr;
+    }
+    out.assign(rgba, rgba + n * 4);
+    for (size_t i = first * 4; i < out.size(); i += 4) {
+        unsigned a = out[i + 3];
+        for (size_t c = i; c < i + 3; ++c) {
+            out[c] = static_cast<uint8_t>((out[c] * a + 127) / 255);
+        }
+    }
+    return out.data();
 }
 
 } // namespace
@@ -233,6 +294,13 @@ void GlesRenderDevice::resetState() {
     blend_ = -1;
 }
 
+// Textures keep premultiplied colours: filtering then weighs each texel's colour by its
+// alpha, and a clear texel's colour (black, mostly) cannot bleed into its neighbours.
+const uint8_t* GlesRenderDevice::texels(const uint8_t* rgba, int w, int h) {
+    const uint8_t* p = premultiplied(rgba, static_cast<size_t>(w) * h, premultiplied_);
+    return p ? p : rgba;
+}
+
 DeviceTexture* GlesRenderDevice::createTexture(const uint8_t* rgba, int w, int h, bool linear) {
     return makeTexture(rgba, w, h, linear, "");
 }
@@ -261,7 +329,7 @@ DeviceTexture* GlesRenderDevice::makeTexture(const uint8_t* rgba, int w, int h, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     applyFilter(linear);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels(rgba, w, h));
     if (!checked("glTexImage2D", what)) {
         glDeleteTextures(1, &name);
         boundTexture_ = 0;
@@ -297,7 +365,8 @@ bool GlesRenderDevice::updateTexture(DeviceTexture* tex, const uint8_t* rgba) {
     GlesTexture* t = own(tex);
     glBindTexture(GL_TEXTURE_2D, t->name);
     boundTexture_ = t->name;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->w, t->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->w, t->h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels(rgba, t->w, t->h));
     return checked("glTexSubImage2D", describe(t->w, t->h, ""));
 }
 
@@ -332,32 +401,34 @@ void GlesRenderDevice::clear(Color4B c) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// Straight-alpha colours, as the other devices blend them.
+// Premultiplied colours (the shaders premultiply the vertex colour), combined as the software
+// device combines them.
 void GlesRenderDevice::useBlend(BlendMode blend) {
     if (blend_ == static_cast<int>(blend)) {
         return;
     }
     blend_ = static_cast<int>(blend);
     if (blend == BlendMode::None) {
-        glDisable(GL_BLEND);
+        glDisable(GL_BLEND); // dst = src, premultiplied (the vertex alpha set to 1)
         return;
     }
     glEnable(GL_BLEND);
     switch (blend) {
     case BlendMode::Additive: // dst = src * srcA + dst
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         break;
-    case BlendMode::Multiply: // dst = src * dst
-        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+    case BlendMode::Multiply: // dst = dst * (src * srcA + 1 - srcA): clear texels change nothing
+        glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         break;
     default: // dst = src * srcA + dst * (1 - srcA)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
 }
 
 // The batch goes into the two buffers.
-bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, int ni) {
+bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, int ni,
+                                      const GlesTexture* t, BlendMode blend) {
     const void* indices = idx;
     size_t indexBytes = sizeof(int) * static_cast<size_t>(ni);
     if (!uintIndices_) {
@@ -373,7 +444,12 @@ bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, i
         indexBytes = sizeof(uint16_t) * static_cast<size_t>(ni);
     }
     snapped_.assign(v, v + nv);
-    snapAlignedQuads(snapped_.data(), nv, idx, ni);
+    snapAlignedQuads(snapped_.data(), nv, idx, ni, t ? t->w : 0, t ? t->h : 0);
+    if (blend == BlendMode::None) {
+        for (Vertex& p : snapped_) {
+            p.color.a = 255; // alpha ignored
+        }
+    }
     v = snapped_.data();
     size_t vertexBytes = sizeof(Vertex) * static_cast<size_t>(nv);
     struct {
@@ -400,10 +476,10 @@ bool GlesRenderDevice::uploadGeometry(const Vertex* v, int nv, const int* idx, i
 
 void GlesRenderDevice::drawGeometry(DeviceTexture* tex, const Vertex* v, int nv, const int* idx,
                                     int ni, BlendMode blend) {
-    if (nv <= 0 || ni <= 0 || !uploadGeometry(v, nv, idx, ni)) {
+    GlesTexture* t = own(tex);
+    if (nv <= 0 || ni <= 0 || !uploadGeometry(v, nv, idx, ni, t, blend)) {
         return;
     }
-    GlesTexture* t = own(tex);
     int program = t ? GlesPrograms::Textured : GlesPrograms::Colored;
     if (program_ != program) {
         programs_->use(static_cast<GlesPrograms::Kind>(program), width_, height_);

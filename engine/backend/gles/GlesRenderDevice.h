@@ -64,7 +64,9 @@ private:
                                const std::string& path);
     void resetState();
     void useBlend(BlendMode blend);
-    bool uploadGeometry(const Vertex* v, int nv, const int* idx, int ni);
+    const uint8_t* texels(const uint8_t* rgba, int w, int h);
+    bool uploadGeometry(const Vertex* v, int nv, const int* idx, int ni, const GlesTexture* t,
+                        BlendMode blend);
 
     std::unique_ptr<EglContext> ownContext_; // offscreen only; goes after every GL object
     int width_;
@@ -79,7 +81,8 @@ private:
     bool uintIndices_ = false;  // GL_OES_element_index_uint
     int maxTextureSize_ = 0;
     std::vector<uint16_t> shortIndices_;
-    std::vector<Vertex> snapped_; // the batch with its screen-aligned quads on pixel edges
+    std::vector<uint8_t> premultiplied_; // the pixels of the texture being uploaded
+    std::vector<Vertex> snapped_;        // the batch with its screen-aligned quads snapped
     // State as last set (re-set at every clear: the host may have drawn in between).
     int program_ = -1;
     unsigned boundTexture_ = 0;

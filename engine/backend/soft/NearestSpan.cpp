@@ -7,7 +7,16 @@
 #include <algorithm>
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+// GCC 12's AVX-512 intrinsics fill their unused operand with a value it then calls perhaps
+// uninitialised (a fault of that compiler's headers).
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define BULWARK_GATHER 1
 #define BULWARK_AVX2_FUNCTION __attribute__((target("avx2")))
 #endif
@@ -155,6 +164,90 @@ BULWARK_AVX2_FUNCTION void overSpanAvx2(const NearestWalk& w, int n, std::uint32
         _mm256_storeu_si256(at8, overAvx2(s, _mm256_loadu_si256(at8)));
     }
 }
+
+#define BULWARK_AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
+
+// The AVX2 loop's steps on sixteen pixels at a time (see there), masks for the last group.
+BULWARK_AVX512_FUNCTION inline __m512i by255x16(__m512i t) {
+    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
+}
+
+BULWARK_AVX512_FUNCTION inline __m512i tintedAvx512(__m512i s, __m512i factors) {
+    const __m512i zero = _mm512_setzero_si512(), half = _mm512_set1_epi16(128);
+    __m512i lo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(s, zero), factors);
+    __m512i hi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(s, zero), factors);
+    return _mm512_packus_epi16(by255x16(_mm512_add_epi16(lo, half)),
+                               by255x16(_mm512_add_epi16(hi, half)));
+}
+
+BULWARK_AVX512_FUNCTION inline __m512i keptAvx512(__m512i src, __m512i dst) {
+    __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(src, 0xFF), 0xFF);
+    return by255x16(
+        _mm512_add_epi16(_mm512_mullo_epi16(dst, _mm512_sub_epi16(_mm512_set1_epi16(255), alpha)),
+                         _mm512_set1_epi16(128)));
+}
+
+BULWARK_AVX512_FUNCTION inline __m512i overAvx512(__m512i s, __m512i d) {
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i lo = keptAvx512(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero));
+    __m512i hi = keptAvx512(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero));
+    return _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi));
+}
+
+template <bool kJoined, bool kTinted>
+BULWARK_AVX512_FUNCTION void overSpanAvx512(const NearestWalk& w, int n, std::uint32_t tint,
+                                            std::uint32_t* dst) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i alongU = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(w.du));
+    const __m512i alongV = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(w.dv));
+    const int restart = kJoined ? w.restart : 0;
+    __m512i us = _mm512_add_epi32(_mm512_set1_epi32(w.u), alongU);
+    __m512i vs = _mm512_add_epi32(_mm512_set1_epi32(w.v), alongV);
+    // The second part's pixel k reads (u2, v2) + (k - restart) steps.
+    __m512i us2 = _mm512_add_epi32(_mm512_set1_epi32(plus(w.u2, -times(w.du, restart))), alongU);
+    __m512i vs2 = _mm512_add_epi32(_mm512_set1_epi32(plus(w.v2, -times(w.dv, restart))), alongV);
+    const __m512i du16 = _mm512_set1_epi32(times(w.du, 16)),
+                  dv16 = _mm512_set1_epi32(times(w.dv, 16));
+    const __m512i zero = _mm512_setzero_si512(), lastU = _mm512_set1_epi32(w.maxU),
+                  lastV = _mm512_set1_epi32(w.maxV), pitch = _mm512_set1_epi32(w.stride);
+    const __m512i opaque = _mm512_set1_epi32(255), firstOfSecond = _mm512_set1_epi32(restart);
+    const __m512i factors =
+        _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(tint)), _mm512_setzero_si512());
+    __m512i index = lanes;
+    for (int k = 0; k < n; k += 16) {
+        __m512i u = us, v = vs;
+        if (kJoined) {
+            const __mmask16 second = _mm512_cmpge_epi32_mask(index, firstOfSecond);
+            u = _mm512_mask_blend_epi32(second, u, us2);
+            v = _mm512_mask_blend_epi32(second, v, vs2);
+            us2 = _mm512_add_epi32(us2, du16);
+            vs2 = _mm512_add_epi32(vs2, dv16);
+        }
+        us = _mm512_add_epi32(us, du16);
+        vs = _mm512_add_epi32(vs, dv16);
+        index = _mm512_add_epi32(index, _mm512_set1_epi32(16));
+        __m512i tu = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), lastU);
+        __m512i tv = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), lastV);
+        __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(tv, pitch), tu);
+        const __mmask16 inside =
+            n - k >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (n - k)) - 1);
+        __m512i s = _mm512_mask_i32gather_epi32(zero, inside, at, w.texels, 4);
+        if (kTinted) {
+            s = tintedAvx512(s, factors);
+        }
+        // Groups wholly clear leave the target as it is, wholly opaque ones replace it.
+        const __m512i alphas = _mm512_srli_epi32(s, 24);
+        if (_mm512_test_epi32_mask(alphas, alphas) == 0) {
+            continue;
+        }
+        if (inside == 0xFFFF && _mm512_cmpeq_epi32_mask(alphas, opaque) == 0xFFFF) {
+            _mm512_storeu_si512(dst + k, s);
+            continue;
+        }
+        _mm512_mask_storeu_epi32(dst + k, inside,
+                                 overAvx512(s, _mm512_maskz_loadu_epi32(inside, dst + k)));
+    }
+}
 #endif
 
 // Without the gather: the span's samples a chunk at a time into a small buffer, then tinted
@@ -199,12 +292,23 @@ void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int ma
 }
 
 void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
-                     bool portable) {
+                     SimdChoice loops) {
     if (n <= 0) {
         return;
     }
 #if defined(BULWARK_GATHER)
-    if (!portable && cpuHasAvx2()) {
+    if (loops == SimdChoice::Fastest && cpuHasAvx512()) {
+        const bool joined = walk.restart < n, tinted = tint != kUntinted;
+        if (joined) {
+            tinted ? overSpanAvx512<true, true>(walk, n, tint, dst)
+                   : overSpanAvx512<true, false>(walk, n, tint, dst);
+        } else {
+            tinted ? overSpanAvx512<false, true>(walk, n, tint, dst)
+                   : overSpanAvx512<false, false>(walk, n, tint, dst);
+        }
+        return;
+    }
+    if (loops != SimdChoice::Portable && cpuHasAvx2()) {
         const bool joined = walk.restart < n, tinted = tint != kUntinted;
         if (joined) {
             tinted ? overSpanAvx2<true, true>(walk, n, tint, dst)
@@ -216,7 +320,7 @@ void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::ui
         return;
     }
 #endif
-    overSpanChunked(walk, n, tint, dst, portable);
+    overSpanChunked(walk, n, tint, dst, loops == SimdChoice::Portable);
 }
 
 } // namespace eng::soft

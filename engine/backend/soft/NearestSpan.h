@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #include <cstdint>
 
 namespace eng::soft {
@@ -24,9 +26,8 @@ struct NearestWalk {
 
 /// The span's samples, each channel times the same channel of `tint` / 255 rounded (a
 /// premultiplied ARGB word; 0xFFFFFFFF leaves them), blended over dst[0..n) as overRow does,
-/// in one pass (no sample is stored between). `portable`: the plain C++ loops only, as on
-/// CPUs without SSE2 (else the fastest the CPU has).
+/// in one pass (no sample is stored between).
 void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
-                     bool portable = false);
+                     SimdChoice loops = SimdChoice::Fastest);
 
 } // namespace eng::soft

@@ -9,8 +9,19 @@
 #include <emmintrin.h>
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+// GCC 12's AVX-512 intrinsics fill their unused operand with a value it then calls perhaps
+// uninitialised (a fault of that compiler's headers).
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define BULWARK_SHADE_SIMD 1
+#define BULWARK_AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
 #endif
 
 namespace eng::soft {
@@ -60,7 +71,8 @@ __attribute__((target("avx2"))) inline __m256i times16(__m256i x, __m256i y) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-// Two pixels' straight colours as 16-bit lanes, premultiplied: b, g, r times a, a kept.
+// Straight colours as 16-bit lanes (two pixels in each 128-bit half), premultiplied: b, g, r
+// times a, a kept.
 __attribute__((target("avx2"))) inline __m256i premultiplied16(__m256i c) {
     __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
     return times16(c, _mm256_or_si256(alpha, _mm256_set1_epi64x(0x00FF000000000000)));
@@ -135,6 +147,70 @@ __attribute__((target("avx2"))) void shadeAvx2(const ShadedSpan& s, const std::u
         }
     }
 }
+
+BULWARK_AVX512_FUNCTION inline __m512i times16x32(__m512i x, __m512i y) {
+    __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(x, y), _mm512_set1_epi16(128));
+    return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
+}
+
+BULWARK_AVX512_FUNCTION inline __m512i premultiplied16x32(__m512i c) {
+    __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(c, 0xFF), 0xFF);
+    return times16x32(c, _mm512_or_si512(alpha, _mm512_set1_epi64(0x00FF000000000000)));
+}
+
+// As shadeAvx2, sixteen pixels at a time (the same steps in each 128-bit quarter); the last
+// group through masked loads, gathers and stores.
+BULWARK_AVX512_FUNCTION void shadeAvx512(const ShadedSpan& s, const std::uint32_t* texels,
+                                         int stride, int maxU, int maxV, int n,
+                                         std::uint32_t* out) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                  zero = _mm512_setzero_si512();
+    __m512i at[ShadedSpan::kCount], step[ShadedSpan::kCount];
+    for (int k = 0; k < ShadedSpan::kCount; ++k) {
+        at[k] = _mm512_add_epi32(_mm512_set1_epi32(s.at[k]),
+                                 _mm512_mullo_epi32(lanes, _mm512_set1_epi32(s.step[k])));
+        step[k] = _mm512_slli_epi32(_mm512_set1_epi32(s.step[k]), 4);
+    }
+    const __m512i interleave = _mm512_set4_epi32(0x0F0B0703, 0x0E0A0602, 0x0D090501, 0x0C080400);
+    const __m512i lastU = _mm512_set1_epi32(maxU), lastV = _mm512_set1_epi32(maxV),
+                  pitch = _mm512_set1_epi32(stride);
+    const std::uint32_t* along = nullptr;
+    if (texels && s.step[ShadedSpan::kU] == 1 << 16 && s.step[ShadedSpan::kV] == 0) {
+        const int u = s.at[ShadedSpan::kU] >> 16, v = s.at[ShadedSpan::kV] >> 16;
+        if (u >= 0 && u + n - 1 <= maxU && v >= 0 && v <= maxV) {
+            along = texels + static_cast<std::ptrdiff_t>(v) * stride + u;
+        }
+    }
+    for (int x = 0; x < n; x += 16) {
+        const __mmask16 keep = n - x >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (n - x)) - 1);
+        __m512i bg = _mm512_packs_epi32(_mm512_srai_epi32(at[ShadedSpan::kB], 16),
+                                        _mm512_srai_epi32(at[ShadedSpan::kG], 16));
+        __m512i ra = _mm512_packs_epi32(_mm512_srai_epi32(at[ShadedSpan::kR], 16),
+                                        _mm512_srai_epi32(at[ShadedSpan::kA], 16));
+        __m512i colour = _mm512_shuffle_epi8(_mm512_packus_epi16(bg, ra), interleave);
+        __m512i lo = premultiplied16x32(_mm512_unpacklo_epi8(colour, zero));
+        __m512i hi = premultiplied16x32(_mm512_unpackhi_epi8(colour, zero));
+        if (texels) {
+            __m512i texel;
+            if (along) {
+                texel = _mm512_maskz_loadu_epi32(keep, along + x);
+            } else {
+                __m512i u = _mm512_min_epi32(
+                    _mm512_max_epi32(_mm512_srai_epi32(at[ShadedSpan::kU], 16), zero), lastU);
+                __m512i v = _mm512_min_epi32(
+                    _mm512_max_epi32(_mm512_srai_epi32(at[ShadedSpan::kV], 16), zero), lastV);
+                texel = _mm512_mask_i32gather_epi32(
+                    zero, keep, _mm512_add_epi32(_mm512_mullo_epi32(v, pitch), u), texels, 4);
+            }
+            lo = times16x32(_mm512_unpacklo_epi8(texel, zero), lo);
+            hi = times16x32(_mm512_unpackhi_epi8(texel, zero), hi);
+        }
+        _mm512_mask_storeu_epi32(out + x, keep, _mm512_packus_epi16(lo, hi));
+        for (int k = 0; k < ShadedSpan::kCount; ++k) {
+            at[k] = _mm512_add_epi32(at[k], step[k]);
+        }
+    }
+}
 #endif
 
 } // namespace
@@ -167,14 +243,18 @@ void startSpan(const ShadePlanes& p, double x, double y, ShadedSpan& s) {
 }
 
 void shadeSpan(const ShadedSpan& s, const std::uint32_t* texels, int stride, int maxU, int maxV,
-               int n, std::uint32_t* out, bool portable) {
+               int n, std::uint32_t* out, SimdChoice choice) {
 #if defined(BULWARK_SHADE_SIMD)
-    if (!portable && cpuHasAvx2()) {
+    if (choice == SimdChoice::Fastest && cpuHasAvx512()) {
+        shadeAvx512(s, texels, stride, maxU, maxV, n, out);
+        return;
+    }
+    if (choice != SimdChoice::Portable && cpuHasAvx2()) {
         shadeAvx2(s, texels, stride, maxU, maxV, n, out);
         return;
     }
 #else
-    (void)portable;
+    (void)choice;
 #endif
     shadePlain(s, texels, stride, maxU, maxV, n, out);
 }

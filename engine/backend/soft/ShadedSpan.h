@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/backend/soft/CpuFeatures.h"
+
 #include <cstdint>
 
 namespace eng::soft {
@@ -26,9 +28,9 @@ void startSpan(const ShadePlanes& p, double x, double y, ShadedSpan& s);
 /// attributes at + k * step (wrapping), each colour channel's whole part held to 0..255 and
 /// r, g, b times a / 255; with `texels` (a picture `stride` words a row; null for colour
 /// alone) each channel then times that of the texel at (u, v), clamped to [0, maxU] x
-/// [0, maxV], / 255. Every product is rounded to nearest. `portable`: the plain C++ loop only,
-/// as on CPUs without AVX2 (else the fastest the CPU has).
+/// [0, maxV], / 255. Every product is rounded to nearest. `choice`: which loops may run (AVX-512,
+/// AVX2, plain C++ on other CPUs).
 void shadeSpan(const ShadedSpan& s, const std::uint32_t* texels, int stride, int maxU, int maxV,
-               int n, std::uint32_t* out, bool portable = false);
+               int n, std::uint32_t* out, SimdChoice choice = SimdChoice::Fastest);
 
 } // namespace eng::soft

@@ -152,6 +152,7 @@ bool indicesValid(const int* tri, int n, int nv) {
     return std::all_of(tri, tri + n, [nv](int i) { return i >= 0 && i < nv; });
 }
 
+// Whether two rectangles share a pixel.
 bool overlap(const IntRect& a, const IntRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -640,11 +641,12 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     // on either side of a shared edge or with boxes apart) or drawing one again changes
     // nothing; else into a box of its own, clear elsewhere, that then goes onto the target in
     // one composite.
-    IntRect first, second;
-    const bool apart =
-        count == 2 && (!boundingBox(v, tri, 1, first) || !boundingBox(v, tri + 3, 1, second) ||
-                       !overlap(first, second));
-    const bool direct = count == 1 || op == PIXMAN_OP_SRC || apart || disjointPair(v, tri);
+    auto apart = [&] {
+        IntRect first, second;
+        return !boundingBox(v, tri, 1, first) || !boundingBox(v, tri + 3, 1, second) ||
+               !overlap(first, second);
+    };
+    const bool direct = count == 1 || op == PIXMAN_OP_SRC || disjointPair(v, tri) || apart();
     // Calls span(row, x0, x1) for the pixels of the triangles, within the box.
     auto spans = [&](auto&& span) {
         for (int k = 0; k < count; ++k) {
