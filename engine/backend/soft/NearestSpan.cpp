@@ -3,20 +3,11 @@
 #include "engine/backend/soft/CpuFeatures.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/OverBlend.h"
+#include "engine/backend/soft/OverGroup.h"
 
 #include <algorithm>
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-// GCC 12's AVX-512 intrinsics fill their unused operand with a value it then calls perhaps
-// uninitialised (a fault of that compiler's headers).
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#if defined(BULWARK_OVER_GROUP)
 #define BULWARK_GATHER 1
 #define BULWARK_AVX2_FUNCTION __attribute__((target("avx2")))
 #endif
@@ -85,27 +76,7 @@ BULWARK_AVX2_FUNCTION inline __m256i tintedAvx2(__m256i s, __m256i factors) {
     const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
     __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), half);
     __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    return _mm256_packus_epi16(lo, hi);
-}
-
-// Target channels (16-bit lanes) times 255 - their source's alpha, / 255 rounded.
-BULWARK_AVX2_FUNCTION inline __m256i kept(__m256i src, __m256i dst) {
-    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
-    __m256i t =
-        _mm256_add_epi16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
-                         _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
-// Eight samples over eight target pixels: the source plus what is kept, held at 255, as
-// overRow does.
-BULWARK_AVX2_FUNCTION inline __m256i overAvx2(__m256i s, __m256i d) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = kept(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-    __m256i hi = kept(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+    return _mm256_packus_epi16(by255x8(lo), by255x8(hi));
 }
 
 // The whole span, eight pixels at a time; the last group through masked loads and stores.
@@ -153,7 +124,7 @@ BULWARK_AVX2_FUNCTION void overSpanAvx2(const NearestWalk& w, int n, std::uint32
         int* to = reinterpret_cast<int*>(dst + k);
         if (!whole) {
             __m256i d = _mm256_maskload_epi32(to, inside);
-            _mm256_maskstore_epi32(to, inside, overAvx2(s, d));
+            _mm256_maskstore_epi32(to, inside, overGroup8(s, d));
             continue;
         }
         __m256i* at8 = reinterpret_cast<__m256i*>(to);
@@ -161,37 +132,19 @@ BULWARK_AVX2_FUNCTION void overSpanAvx2(const NearestWalk& w, int n, std::uint32
             _mm256_storeu_si256(at8, s);
             continue;
         }
-        _mm256_storeu_si256(at8, overAvx2(s, _mm256_loadu_si256(at8)));
+        _mm256_storeu_si256(at8, overGroup8(s, _mm256_loadu_si256(at8)));
     }
 }
 
 #define BULWARK_AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
 
 // The AVX2 loop's steps on sixteen pixels at a time (see there), masks for the last group.
-BULWARK_AVX512_FUNCTION inline __m512i by255x16(__m512i t) {
-    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
-}
-
 BULWARK_AVX512_FUNCTION inline __m512i tintedAvx512(__m512i s, __m512i factors) {
     const __m512i zero = _mm512_setzero_si512(), half = _mm512_set1_epi16(128);
     __m512i lo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(s, zero), factors);
     __m512i hi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(s, zero), factors);
     return _mm512_packus_epi16(by255x16(_mm512_add_epi16(lo, half)),
                                by255x16(_mm512_add_epi16(hi, half)));
-}
-
-BULWARK_AVX512_FUNCTION inline __m512i keptAvx512(__m512i src, __m512i dst) {
-    __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(src, 0xFF), 0xFF);
-    return by255x16(
-        _mm512_add_epi16(_mm512_mullo_epi16(dst, _mm512_sub_epi16(_mm512_set1_epi16(255), alpha)),
-                         _mm512_set1_epi16(128)));
-}
-
-BULWARK_AVX512_FUNCTION inline __m512i overAvx512(__m512i s, __m512i d) {
-    const __m512i zero = _mm512_setzero_si512();
-    __m512i lo = keptAvx512(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero));
-    __m512i hi = keptAvx512(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero));
-    return _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi));
 }
 
 template <bool kJoined, bool kTinted>
@@ -245,7 +198,7 @@ BULWARK_AVX512_FUNCTION void overSpanAvx512(const NearestWalk& w, int n, std::ui
             continue;
         }
         _mm512_mask_storeu_epi32(dst + k, inside,
-                                 overAvx512(s, _mm512_maskz_loadu_epi32(inside, dst + k)));
+                                 overGroup16(s, _mm512_maskz_loadu_epi32(inside, dst + k)));
     }
 }
 #endif
