@@ -108,16 +108,32 @@ TEST_F(EffectSpriteTest, ReloadTimeByLevelThenTheGunIsRefilled) {
 }
 
 TEST_F(EffectSpriteTest, AReloadEndingWithGrenadesArmedRefillsTheGunInHand) {
-    openQuiet();
-    layer()->loadedRounds[4] = 0;
-    g_GunZD[4] = 50;
-    add(5);
-    layer()->savedGun = 4;
-    layer()->currentGun = kGrenadeGun;
-    headless.step(130);
-    EXPECT_EQ(blockData, 0);
-    EXPECT_EQ(layer()->loadedRounds[4], layer()->getDanJiaSum(4));
-    EXPECT_EQ(g_GunZD[4], 50 - layer()->getDanJiaSum(4));
+    struct Case {
+        int current, saved, refilled;
+    };
+    // With grenades armed the saved gun is the one in hand; otherwise the current one is, the
+    // first gun too, whatever gun was saved before.
+    for (const Case& c : {Case{kGrenadeGun, 4, 4}, Case{0, 4, 0}, Case{3, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << "current " << c.current << " saved " << c.saved);
+        openQuiet();
+        const int other = c.refilled == c.saved ? c.current : c.saved;
+        for (int gun : {c.refilled, other}) {
+            if (gun <= kSuperGun) {
+                layer()->loadedRounds[gun] = 0;
+                g_GunZD[gun] = 50;
+            }
+        }
+        add(5);
+        layer()->savedGun = c.saved;
+        layer()->currentGun = c.current;
+        headless.step(130);
+        EXPECT_EQ(blockData, 0);
+        EXPECT_EQ(layer()->loadedRounds[c.refilled], layer()->getDanJiaSum(c.refilled));
+        EXPECT_EQ(g_GunZD[c.refilled], 50 - layer()->getDanJiaSum(c.refilled));
+        if (other <= kSuperGun) {
+            EXPECT_EQ(layer()->loadedRounds[other], 0) << "the other gun is left as it was";
+        }
+    }
 }
 
 TEST_F(EffectSpriteTest, FirstAidHealsOnlyWithAPack) {
