@@ -51,7 +51,6 @@ void playPart(const Part& part) {
     }
     checkTrace("campaign-" + std::to_string(part.number), [&](TraceRecorder& trace) {
         resetRandom();
-        resetGame();
         TempFolder data("bulwark-trace");
         if (!before.empty()) {
             writeFile((data / eng::UserDefault::kFileName).string(), before);

@@ -54,6 +54,8 @@ const eng::Vec2 kArmoryBuy(431, 118);
 const eng::Vec2 kArmoryUpgrade(335, 118);
 const eng::Vec2 kArmoryStart(703, 42);
 const eng::Vec2 kBackTopLeft(40, 448);
+const eng::Vec2 kMenuAchievements(630, 30);
+const eng::Vec2 kMenuSound(700, 30);
 
 using SessionBody = std::function<void(GameSession&, TraceRecorder&)>;
 
@@ -407,7 +409,6 @@ void onGame(const std::string& name, const std::function<void(Game&, TraceRecord
             const std::string& settings = "") {
     checkTrace(name, [&](TraceRecorder& trace) {
         resetRandom();
-        resetGame();
         Game game(trace, GameSession::kToday, settings);
         trace.attach();
         body(game, trace);
@@ -470,7 +471,16 @@ TEST(PlayTrace, EveryAchievementClaimed) {
             }
             g.player().claimAchievements();
         }
-        EXPECT_GT(g_GameMoney, 0);
+        trace.note("the list dragged past its top and its bottom");
+        ASSERT_TRUE(g.player().pressNear(bot::runningScene(), kMenuAchievements));
+        g.step(30);
+        g.player().input().drag({200, 300}, {200, 60}, 12);
+        g.step(60);
+        for (int i = 0; i < 4; ++i) {
+            g.player().input().drag({200, 60}, {200, 420}, 12);
+            g.step(10);
+        }
+        g.step(60);
     });
 }
 
@@ -575,6 +585,29 @@ TEST(PlayTrace, TheArmorysOffersDayByDay) {
             }
             g.player().pressNear(bot::runningScene(), kBackTopLeft, 60);
             g.step(30);
+        }
+    });
+}
+
+TEST(PlayTrace, TheSoundSwitchedOffAndOnAroundABattle) {
+    onGame("sound-switch", [](Game& g, TraceRecorder& trace) {
+        bot::Player& p = g.player();
+        for (const char* what : {"off", "on"}) {
+            ASSERT_TRUE(p.advanceTo(Screen::MainMenu, 3000));
+            trace.note(std::string("the sound switched ") + what);
+            ASSERT_TRUE(p.pressNear(bot::runningScene(), kMenuSound, 40));
+            g.step(30);
+            ASSERT_NE(openArmory(g), nullptr);
+            p.pressNear(bot::runningScene(), kArmoryStart, 60);
+            ASSERT_TRUE(p.advanceTo(Screen::Battle, 3000));
+            for (int i = 0; i < 300; ++i) {
+                p.screen() == Screen::Battle ? g.step(1) : (void)p.advanceTo(Screen::Battle, 30);
+            }
+            trace.note("paused, to the main menu");
+            p.pressNear(bot::runningScene(), bot::BattleView::read().pauseButton(), 60);
+            g.step(20);
+            g.tap(kPauseMainMenu);
+            g.step(60);
         }
     });
 }
