@@ -57,6 +57,22 @@ std::uint32_t overChannel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
     return std::min(255u, s + (2 * d * (255 - a) + 255) / 510);
 }
 
+// The additive blend of one channel: s + d held at 255.
+std::uint32_t addChannel(std::uint32_t s, std::uint32_t d, std::uint32_t) {
+    return std::min(255u, s + d);
+}
+
+// Each one-pass span blend beside the blend of one channel it must give.
+struct Operator {
+    const char* name;
+    void (*span)(const eng::soft::NearestWalk&, int, std::uint32_t, std::uint32_t*,
+                 eng::soft::SimdChoice);
+    std::uint32_t (*channel)(std::uint32_t s, std::uint32_t d, std::uint32_t a);
+};
+
+constexpr Operator kOperators[] = {{"over", eng::soft::overNearestSpan, overChannel},
+                                   {"add", eng::soft::addNearestSpan, addChannel}};
+
 std::uint32_t channel(std::uint32_t word, int k) {
     return (word >> (8 * k)) & 255;
 }
@@ -113,53 +129,57 @@ std::vector<uint32_t> sheetOfKinds(int w, int h, int stride) {
 } // namespace
 
 // Each pixel of a span becomes the texel under it (clamped at the picture's edges; a joined
-// span's second part walking from its own start), tinted, blended over the target, on every
-// path the CPU runs (its fastest, AVX2's, the portable one); nothing past the span is touched.
-TEST(NearestSpanTest, OverBlendsTheTintedTexelUnderEachPixel) {
+// span's second part walking from its own start), tinted, blended over or added to the target,
+// on every path the CPU runs (its fastest, AVX2's, the portable one); nothing past the span is
+// touched.
+TEST(NearestSpanTest, BlendsTheTintedTexelUnderEachPixelByItsOperator) {
     constexpr int kW = 13, kH = 11, kStride = 16;
     const std::vector<uint32_t> sheet = sheetOfKinds(kW, kH, kStride);
     auto fixed = [](double t) { return static_cast<int32_t>(std::lround(t * 65536)); };
     constexpr uint32_t kTints[] = {0xFFFFFFFFu, 0xA0A06040u, 0xFF4080C0u};
     using eng::soft::SimdChoice;
-    for (SimdChoice loops : {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable}) {
-        for (uint32_t tint : kTints) {
-            for (const Walk& s : kWalks) {
-                eng::soft::NearestWalk walk;
-                walk.texels = sheet.data();
-                walk.stride = kStride;
-                walk.maxU = kW - 1;
-                walk.maxV = kH - 1;
-                walk.u = fixed(s.u), walk.v = fixed(s.v), walk.du = fixed(s.du);
-                walk.dv = fixed(s.dv);
-                if (s.restart >= 0) {
-                    walk.restart = s.restart, walk.u2 = fixed(s.u2), walk.v2 = fixed(s.v2);
-                }
-                std::vector<uint32_t> target(static_cast<size_t>(s.n) + 9);
-                for (size_t i = 0; i < target.size(); ++i) {
-                    target[i] = static_cast<uint32_t>(i + 1) * 0x9E3779B9u | 0xFF000000u;
-                }
-                std::vector<uint32_t> want = target;
-                for (int k = 0; k < s.n; ++k) {
-                    const bool second = s.restart >= 0 && k >= s.restart;
-                    const int j = second ? k - s.restart : k;
-                    const int32_t u = (second ? walk.u2 : walk.u) + j * walk.du;
-                    const int32_t v = (second ? walk.v2 : walk.v) + j * walk.dv;
-                    const int tu = std::clamp(u >> 16, 0, kW - 1),
-                              tv = std::clamp(v >> 16, 0, kH - 1);
-                    uint32_t texel = sheet[static_cast<size_t>(tv) * kStride + tu], tinted = 0;
-                    for (int c = 0; c < 4; ++c) {
-                        tinted |= (channel(texel, c) * channel(tint, c) + 127) / 255 << (8 * c);
+    for (const Operator& op : kOperators) {
+        for (SimdChoice loops : {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable}) {
+            for (uint32_t tint : kTints) {
+                for (const Walk& s : kWalks) {
+                    eng::soft::NearestWalk walk;
+                    walk.texels = sheet.data();
+                    walk.stride = kStride;
+                    walk.maxU = kW - 1;
+                    walk.maxV = kH - 1;
+                    walk.u = fixed(s.u), walk.v = fixed(s.v), walk.du = fixed(s.du);
+                    walk.dv = fixed(s.dv);
+                    if (s.restart >= 0) {
+                        walk.restart = s.restart, walk.u2 = fixed(s.u2), walk.v2 = fixed(s.v2);
                     }
-                    uint32_t out = 0;
-                    for (int c = 0; c < 4; ++c) {
-                        out |= overChannel(channel(tinted, c), channel(want[k], c), tinted >> 24)
-                               << (8 * c);
+                    std::vector<uint32_t> target(static_cast<size_t>(s.n) + 9);
+                    for (size_t i = 0; i < target.size(); ++i) {
+                        target[i] = static_cast<uint32_t>(i + 1) * 0x9E3779B9u | 0xFF000000u;
                     }
-                    want[k] = out;
+                    std::vector<uint32_t> want = target;
+                    for (int k = 0; k < s.n; ++k) {
+                        const bool second = s.restart >= 0 && k >= s.restart;
+                        const int j = second ? k - s.restart : k;
+                        const int32_t u = (second ? walk.u2 : walk.u) + j * walk.du;
+                        const int32_t v = (second ? walk.v2 : walk.v) + j * walk.dv;
+                        const int tu = std::clamp(u >> 16, 0, kW - 1),
+                                  tv = std::clamp(v >> 16, 0, kH - 1);
+                        uint32_t texel = sheet[static_cast<size_t>(tv) * kStride + tu], tinted = 0;
+                        for (int c = 0; c < 4; ++c) {
+                            tinted |= (channel(texel, c) * channel(tint, c) + 127) / 255 << (8 * c);
+                        }
+                        uint32_t out = 0;
+                        for (int c = 0; c < 4; ++c) {
+                            out |= op.channel(channel(tinted, c), channel(want[k], c), tinted >> 24)
+                                   << (8 * c);
+                        }
+                        want[k] = out;
+                    }
+                    op.span(walk, s.n, tint, target.data(), loops);
+                    ASSERT_EQ(target, want)
+                        << op.name << ", walk " << &s - kWalks << ", tint " << std::hex << tint
+                        << ", loops " << static_cast<int>(loops);
                 }
-                eng::soft::overNearestSpan(walk, s.n, tint, target.data(), loops);
-                ASSERT_EQ(target, want) << "walk " << &s - kWalks << ", tint " << std::hex << tint
-                                        << ", loops " << static_cast<int>(loops);
             }
         }
     }

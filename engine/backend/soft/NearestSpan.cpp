@@ -1,22 +1,14 @@
 #include "engine/backend/soft/NearestSpan.h"
 
+#include "engine/backend/soft/AddBlend.h"
 #include "engine/backend/soft/CpuFeatures.h"
 #include "engine/backend/soft/MultiplyBlend.h"
 #include "engine/backend/soft/OverBlend.h"
+#include "engine/backend/soft/OverGroup.h"
 
 #include <algorithm>
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-// GCC 12's AVX-512 intrinsics fill their unused operand with a value it then calls perhaps
-// uninitialised (a fault of that compiler's headers).
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#if defined(BULWARK_OVER_GROUP)
 #define BULWARK_GATHER 1
 #define BULWARK_AVX2_FUNCTION __attribute__((target("avx2")))
 #endif
@@ -85,33 +77,18 @@ BULWARK_AVX2_FUNCTION inline __m256i tintedAvx2(__m256i s, __m256i factors) {
     const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
     __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), half);
     __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    return _mm256_packus_epi16(lo, hi);
+    return _mm256_packus_epi16(by255x8(lo), by255x8(hi));
 }
 
-// Target channels (16-bit lanes) times 255 - their source's alpha, / 255 rounded.
-BULWARK_AVX2_FUNCTION inline __m256i kept(__m256i src, __m256i dst) {
-    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
-    __m256i t =
-        _mm256_add_epi16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
-                         _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
-// Eight samples over eight target pixels: the source plus what is kept, held at 255, as
-// overRow does.
-BULWARK_AVX2_FUNCTION inline __m256i overAvx2(__m256i s, __m256i d) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = kept(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-    __m256i hi = kept(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+// Eight samples onto eight target pixels: added (each channel held at 255) or blended over.
+template <bool kAdd> BULWARK_AVX2_FUNCTION inline __m256i blend8(__m256i s, __m256i d) {
+    return kAdd ? _mm256_adds_epu8(s, d) : overGroup8(s, d);
 }
 
 // The whole span, eight pixels at a time; the last group through masked loads and stores.
-template <bool kJoined, bool kTinted>
-BULWARK_AVX2_FUNCTION void overSpanAvx2(const NearestWalk& w, int n, std::uint32_t tint,
-                                        std::uint32_t* dst) {
+template <bool kAdd, bool kJoined, bool kTinted>
+BULWARK_AVX2_FUNCTION void spanAvx2(const NearestWalk& w, int n, std::uint32_t tint,
+                                    std::uint32_t* dst) {
     Lanes us = lanesOf(w.u, w.u2, w.du, w.restart), vs = lanesOf(w.v, w.v2, w.dv, w.restart);
     const __m256i zero = _mm256_setzero_si256(), lastU = _mm256_set1_epi32(w.maxU),
                   lastV = _mm256_set1_epi32(w.maxV), pitch = _mm256_set1_epi32(w.stride);
@@ -145,33 +122,30 @@ BULWARK_AVX2_FUNCTION void overSpanAvx2(const NearestWalk& w, int n, std::uint32
         if (kTinted) {
             s = tintedAvx2(s, factors);
         }
-        // Groups wholly clear leave the target as it is, wholly opaque ones replace it.
-        const __m256i alphas = _mm256_srli_epi32(s, 24);
-        if (_mm256_testz_si256(alphas, alphas)) {
+        // Groups wholly clear (all zero when added, of alpha 0 when blended over) leave the
+        // target as it is; blended over, wholly opaque ones replace it.
+        const __m256i alphas = _mm256_srli_epi32(s, 24), seen = kAdd ? s : alphas;
+        if (_mm256_testz_si256(seen, seen)) {
             continue;
         }
         int* to = reinterpret_cast<int*>(dst + k);
         if (!whole) {
             __m256i d = _mm256_maskload_epi32(to, inside);
-            _mm256_maskstore_epi32(to, inside, overAvx2(s, d));
+            _mm256_maskstore_epi32(to, inside, blend8<kAdd>(s, d));
             continue;
         }
         __m256i* at8 = reinterpret_cast<__m256i*>(to);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) {
+        if (!kAdd && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) {
             _mm256_storeu_si256(at8, s);
             continue;
         }
-        _mm256_storeu_si256(at8, overAvx2(s, _mm256_loadu_si256(at8)));
+        _mm256_storeu_si256(at8, blend8<kAdd>(s, _mm256_loadu_si256(at8)));
     }
 }
 
 #define BULWARK_AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
 
 // The AVX2 loop's steps on sixteen pixels at a time (see there), masks for the last group.
-BULWARK_AVX512_FUNCTION inline __m512i by255x16(__m512i t) {
-    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
-}
-
 BULWARK_AVX512_FUNCTION inline __m512i tintedAvx512(__m512i s, __m512i factors) {
     const __m512i zero = _mm512_setzero_si512(), half = _mm512_set1_epi16(128);
     __m512i lo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(s, zero), factors);
@@ -180,23 +154,13 @@ BULWARK_AVX512_FUNCTION inline __m512i tintedAvx512(__m512i s, __m512i factors) 
                                by255x16(_mm512_add_epi16(hi, half)));
 }
 
-BULWARK_AVX512_FUNCTION inline __m512i keptAvx512(__m512i src, __m512i dst) {
-    __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(src, 0xFF), 0xFF);
-    return by255x16(
-        _mm512_add_epi16(_mm512_mullo_epi16(dst, _mm512_sub_epi16(_mm512_set1_epi16(255), alpha)),
-                         _mm512_set1_epi16(128)));
+template <bool kAdd> BULWARK_AVX512_FUNCTION inline __m512i blend16(__m512i s, __m512i d) {
+    return kAdd ? _mm512_adds_epu8(s, d) : overGroup16(s, d);
 }
 
-BULWARK_AVX512_FUNCTION inline __m512i overAvx512(__m512i s, __m512i d) {
-    const __m512i zero = _mm512_setzero_si512();
-    __m512i lo = keptAvx512(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero));
-    __m512i hi = keptAvx512(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero));
-    return _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi));
-}
-
-template <bool kJoined, bool kTinted>
-BULWARK_AVX512_FUNCTION void overSpanAvx512(const NearestWalk& w, int n, std::uint32_t tint,
-                                            std::uint32_t* dst) {
+template <bool kAdd, bool kJoined, bool kTinted>
+BULWARK_AVX512_FUNCTION void spanAvx512(const NearestWalk& w, int n, std::uint32_t tint,
+                                        std::uint32_t* dst) {
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i alongU = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(w.du));
     const __m512i alongV = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(w.dv));
@@ -235,25 +199,52 @@ BULWARK_AVX512_FUNCTION void overSpanAvx512(const NearestWalk& w, int n, std::ui
         if (kTinted) {
             s = tintedAvx512(s, factors);
         }
-        // Groups wholly clear leave the target as it is, wholly opaque ones replace it.
-        const __m512i alphas = _mm512_srli_epi32(s, 24);
-        if (_mm512_test_epi32_mask(alphas, alphas) == 0) {
+        // Groups wholly clear leave the target as it is; blended over, wholly opaque ones
+        // replace it.
+        const __m512i alphas = _mm512_srli_epi32(s, 24), seen = kAdd ? s : alphas;
+        if (_mm512_test_epi32_mask(seen, seen) == 0) {
             continue;
         }
-        if (inside == 0xFFFF && _mm512_cmpeq_epi32_mask(alphas, opaque) == 0xFFFF) {
+        if (!kAdd && inside == 0xFFFF && _mm512_cmpeq_epi32_mask(alphas, opaque) == 0xFFFF) {
             _mm512_storeu_si512(dst + k, s);
             continue;
         }
         _mm512_mask_storeu_epi32(dst + k, inside,
-                                 overAvx512(s, _mm512_maskz_loadu_epi32(inside, dst + k)));
+                                 blend16<kAdd>(s, _mm512_maskz_loadu_epi32(inside, dst + k)));
     }
 }
+
+using SpanLoop = void (*)(const NearestWalk&, int, std::uint32_t, std::uint32_t*);
+
+// The loop of one instruction set for a span with one part or two, tinted or not.
+template <class Loops> SpanLoop loopFor(bool joined, bool tinted) {
+    if (joined) {
+        return tinted ? &Loops::template run<true, true> : &Loops::template run<true, false>;
+    }
+    return tinted ? &Loops::template run<false, true> : &Loops::template run<false, false>;
+}
+
+template <bool kAdd> struct Avx2Loops {
+    template <bool kJoined, bool kTinted>
+    static void run(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t* dst) {
+        spanAvx2<kAdd, kJoined, kTinted>(w, n, tint, dst);
+    }
+};
+
+template <bool kAdd> struct Avx512Loops {
+    template <bool kJoined, bool kTinted>
+    static void run(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t* dst) {
+        spanAvx512<kAdd, kJoined, kTinted>(w, n, tint, dst);
+    }
+};
 #endif
 
+using RowBlend = void (*)(const std::uint32_t*, std::uint32_t*, int, bool);
+
 // Without the gather: the span's samples a chunk at a time into a small buffer, then tinted
-// and blended over.
-void overSpanChunked(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t* dst,
-                     bool portable) {
+// and blended by `blend`.
+void spanChunked(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t* dst,
+                 RowBlend blend, bool portable) {
     constexpr int kChunk = 64;
     std::uint32_t samples[kChunk];
     for (int k = 0; k < n; k += kChunk) {
@@ -268,8 +259,29 @@ void overSpanChunked(const NearestWalk& w, int n, std::uint32_t tint, std::uint3
         if (tint != kUntinted) {
             scaleRow(samples, m, tint, portable);
         }
-        overRow(samples, dst + k, m, portable);
+        blend(samples, dst + k, m, portable);
     }
+}
+
+// The span sampled, tinted and added or blended over in one pass, by the loops chosen.
+template <bool kAdd>
+void blendNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
+                      SimdChoice loops) {
+    if (n <= 0) {
+        return;
+    }
+#if defined(BULWARK_GATHER)
+    const bool joined = walk.restart < n, tinted = tint != kUntinted;
+    if (loops == SimdChoice::Fastest && cpuHasAvx512()) {
+        loopFor<Avx512Loops<kAdd>>(joined, tinted)(walk, n, tint, dst);
+        return;
+    }
+    if (loops != SimdChoice::Portable && cpuHasAvx2()) {
+        loopFor<Avx2Loops<kAdd>>(joined, tinted)(walk, n, tint, dst);
+        return;
+    }
+#endif
+    spanChunked(walk, n, tint, dst, kAdd ? addRow : overRow, loops == SimdChoice::Portable);
 }
 
 } // namespace
@@ -293,34 +305,12 @@ void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int ma
 
 void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
                      SimdChoice loops) {
-    if (n <= 0) {
-        return;
-    }
-#if defined(BULWARK_GATHER)
-    if (loops == SimdChoice::Fastest && cpuHasAvx512()) {
-        const bool joined = walk.restart < n, tinted = tint != kUntinted;
-        if (joined) {
-            tinted ? overSpanAvx512<true, true>(walk, n, tint, dst)
-                   : overSpanAvx512<true, false>(walk, n, tint, dst);
-        } else {
-            tinted ? overSpanAvx512<false, true>(walk, n, tint, dst)
-                   : overSpanAvx512<false, false>(walk, n, tint, dst);
-        }
-        return;
-    }
-    if (loops != SimdChoice::Portable && cpuHasAvx2()) {
-        const bool joined = walk.restart < n, tinted = tint != kUntinted;
-        if (joined) {
-            tinted ? overSpanAvx2<true, true>(walk, n, tint, dst)
-                   : overSpanAvx2<true, false>(walk, n, tint, dst);
-        } else {
-            tinted ? overSpanAvx2<false, true>(walk, n, tint, dst)
-                   : overSpanAvx2<false, false>(walk, n, tint, dst);
-        }
-        return;
-    }
-#endif
-    overSpanChunked(walk, n, tint, dst, loops == SimdChoice::Portable);
+    blendNearestSpan<false>(walk, n, tint, dst, loops);
+}
+
+void addNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
+                    SimdChoice loops) {
+    blendNearestSpan<true>(walk, n, tint, dst, loops);
 }
 
 } // namespace eng::soft

@@ -30,4 +30,9 @@ struct NearestWalk {
 void overNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
                      SimdChoice loops = SimdChoice::Fastest);
 
+/// overNearestSpan with the tinted samples added to dst instead (each channel held at 255, as
+/// addRow does).
+void addNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::uint32_t* dst,
+                    SimdChoice loops = SimdChoice::Fastest);
+
 } // namespace eng::soft

@@ -1,11 +1,7 @@
 #include "engine/backend/soft/OverBlend.h"
 
 #include "engine/backend/soft/CpuFeatures.h"
-
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define BULWARK_OVER_SIMD 1
-#endif
+#include "engine/backend/soft/OverGroup.h"
 
 namespace eng::soft {
 
@@ -27,7 +23,7 @@ void overPlain(const std::uint32_t* src, std::uint32_t* dst, int n) {
     }
 }
 
-#if defined(BULWARK_OVER_SIMD)
+#if defined(BULWARK_OVER_GROUP)
 // Two pixels' target channels as 16-bit lanes times 255 - their source alpha, divided by
 // 255 rounded: (t + t / 256) / 256, t = x*y + 128; every step fits 16 bits.
 inline __m128i keptWide(__m128i s, __m128i d) {
@@ -51,18 +47,10 @@ int overSse2(const std::uint32_t* src, std::uint32_t* dst, int n) {
     return x;
 }
 
-__attribute__((target("avx2"))) inline __m256i keptWide8(__m256i s, __m256i d) {
-    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i t =
-        _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
-                         _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
 // The whole row eight pixels at a time; a short last group is loaded and stored through a
 // mask, so nothing past the row is read or written.
 __attribute__((target("avx2"))) void overAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
-    const __m256i zero = _mm256_setzero_si256(), lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int x = 0; x < n; x += 8) {
         const bool whole = x + 8 <= n;
         const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
@@ -79,12 +67,8 @@ __attribute__((target("avx2"))) void overAvx2(const std::uint32_t* src, std::uin
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, _mm256_set1_epi32(255))) == -1) {
             d = s;
         } else {
-            __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to))
-                              : _mm256_maskload_epi32(to, keep);
-            // Unpacking and packing both stay within each 128-bit half, so the order holds.
-            __m256i lo = keptWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(t, zero));
-            __m256i hi = keptWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(t, zero));
-            d = _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+            d = overGroup8(s, whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to))
+                                    : _mm256_maskload_epi32(to, keep));
         }
         if (whole) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), d);
@@ -99,7 +83,7 @@ __attribute__((target("avx2"))) void overAvx2(const std::uint32_t* src, std::uin
 
 void overRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable) {
     int x = 0;
-#if defined(BULWARK_OVER_SIMD)
+#if defined(BULWARK_OVER_GROUP)
     if (!portable && cpuHasAvx2()) {
         overAvx2(src, dst, n);
         return;

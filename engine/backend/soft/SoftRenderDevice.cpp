@@ -706,7 +706,7 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
     // A span that moves one texel a pixel along a row of texels (an upright, unscaled
     // picture) reads that row as it lies.
     const bool alongRows = du == 1 << 16 && dv == 0;
-    if (op == PIXMAN_OP_OVER && direct && !alongRows) {
+    if ((op == PIXMAN_OP_OVER || op == PIXMAN_OP_ADD) && direct && !alongRows) {
         NearestWalk walk;
         walk.texels = texels;
         walk.stride = pitch;
@@ -714,7 +714,7 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
         walk.maxV = lastV;
         walk.du = du;
         walk.dv = dv;
-        overSampled(walk, m, v, tri, count, box, tints);
+        blendSampled(op == PIXMAN_OP_ADD, walk, m, v, tri, count, box, tints);
         return;
     }
     spans([&](int row, int x0, int x1) {
@@ -753,11 +753,12 @@ void SoftRenderDevice::drawMasked(SoftTexture* t, const Vertex* v, const int* tr
 }
 
 // One triangle, or two that hold no pixel twice, of one colour and one mapping m onto the
-// picture, blended over: each row's texels at the pixel centres sampled along `walk`, tinted
-// and blended onto the target in one pass, the two triangles' parts of a row joined into one
-// span.
-void SoftRenderDevice::overSampled(const NearestWalk& walk, const double m[6], const Vertex* v,
-                                   const int* tri, int count, const IntRect& box, uint32_t tints) {
+// picture, added or blended over: each row's texels at the pixel centres sampled along `walk`,
+// tinted and blended onto the target in one pass, the two triangles' parts of a row joined
+// into one span.
+void SoftRenderDevice::blendSampled(bool add, const NearestWalk& walk, const double m[6],
+                                    const Vertex* v, const int* tri, int count, const IntRect& box,
+                                    uint32_t tints) {
     // Pixel centres map into the texture (its edge pixels to within a texel of it).
     auto startAt = [&](int x, int row, int32_t& u, int32_t& w) {
         const double cx = x + 0.5, cy = row + 0.5;
@@ -778,7 +779,8 @@ void SoftRenderDevice::overSampled(const NearestWalk& walk, const double m[6], c
             at.restart = split - x0;
             startAt(split, row, at.u2, at.v2);
         }
-        overNearestSpan(at, x1 - x0, tints, &frame_[static_cast<size_t>(row) * width_ + x0]);
+        uint32_t* to = &frame_[static_cast<size_t>(row) * width_ + x0];
+        add ? addNearestSpan(at, x1 - x0, tints, to) : overNearestSpan(at, x1 - x0, tints, to);
     };
     float x[6], y[6];
     for (int k = 0; k < 3 * count; ++k) {

@@ -72,8 +72,8 @@ private:
     void drawFill(const IntRect& r, Color4B c, BlendMode blend);
     void drawMasked(SoftTexture* t, const Vertex* v, const int* tri, int count, BlendMode blend);
     void drawShaded(SoftTexture* t, const Vertex* v, const int* tri, BlendMode blend);
-    void overSampled(const NearestWalk& walk, const double m[6], const Vertex* v, const int* tri,
-                     int count, const IntRect& box, std::uint32_t tints);
+    void blendSampled(bool add, const NearestWalk& walk, const double m[6], const Vertex* v,
+                      const int* tri, int count, const IntRect& box, std::uint32_t tints);
     bool boundingBox(const Vertex* v, const int* tri, int count, IntRect& out) const;
     void composite(int op, pixman_image* src, pixman_image* mask, int sx, int sy, int dx, int dy,
                    int w, int h, Color4B tint, bool staged = false);
