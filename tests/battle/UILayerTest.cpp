@@ -228,6 +228,48 @@ TEST_F(UILayerTest, ShieldBoughtInBattleOrRefusedWithTheNotice) {
     EXPECT_EQ(GameonDun, 1);
 }
 
+TEST_F(UILayerTest, AGunRefusedInBattleShowsTheNotEnoughCoinsPopUpOnItsWay) {
+    open(1, 1);
+    headless.step();
+    g_GameMoney = 0;
+    hud()->onOpenUIGun(nullptr);
+    headless.step(15);
+    hud()->onUiGun(hud()->gunButtons[6]);
+    headless.step(15);
+    const std::vector<eng::Node*> before = scene()->getChildren();
+    headless.tap(kToastYes);
+    EXPECT_EQ(g_GameMoney, 0);
+    eng::Node* popUp = nullptr;
+    for (eng::Node* child : scene()->getChildren()) {
+        if (std::find(before.begin(), before.end(), child) == before.end() &&
+            dynamic_cast<eng::Sprite*>(child) != nullptr) {
+            popUp = child;
+        }
+    }
+    ASSERT_NE(popUp, nullptr);
+    eng::Ref<eng::Node> held(popUp);
+    // Grows in 0.4 s at the centre, dips 20, rises 20 above, comes back, swells and goes.
+    struct Step {
+        int frames;
+        eng::Vec2 at;
+        float scale;
+    };
+    // (the tap's own second frame is the pop-up's first)
+    const Step steps[] = {{23, {400, 240}, 1.0f},
+                          {6, {400, 220}, 1.0f},
+                          {6, {400, 260}, 1.0f},
+                          {6, {400, 240}, 1.0f},
+                          {18, {400, 240}, 1.5f}};
+    for (const Step& s : steps) {
+        headless.step(s.frames);
+        EXPECT_NEAR(popUp->getPositionX(), s.at.x, 0.01f);
+        EXPECT_NEAR(popUp->getPositionY(), s.at.y, 0.01f);
+        EXPECT_NEAR(popUp->getScale(), s.scale, 0.01f);
+    }
+    headless.step(8);
+    EXPECT_EQ(popUp->getParent(), nullptr) << "gone after shrinking away";
+}
+
 TEST_F(UILayerTest, GrenadesArmOnlyWithGrenadesAndTheGunButtonDisarms) {
     open(1, 1);
     headless.step();

@@ -446,8 +446,13 @@ TEST(PlayTrace, WonLevelsPlayedAgain) {
 
 TEST(PlayTrace, TheDailyRewardOverSuccessiveDaysAndASkippedDay) {
     onGame("days", [](Game& g, TraceRecorder&) {
-        const DeviceDate days[] = {{2026, 6, 16}, {2026, 6, 17}, {2026, 6, 17},
-                                   {2026, 6, 19}, {2026, 6, 20}, {2026, 7, 1}};
+        // The next days, the same day again, a skipped day, a month's end, the ends of
+        // February of a common year and of a century year that is not a leap year, and a
+        // clock set back to the leap day of a century year that is one.
+        const DeviceDate days[] = {{2026, 6, 16}, {2026, 6, 17}, {2026, 6, 17}, {2026, 6, 19},
+                                   {2026, 6, 20}, {2026, 7, 1},  {2027, 2, 28}, {2027, 3, 1},
+                                   {2100, 2, 28}, {2100, 3, 1},  {2000, 2, 28}, {2000, 2, 29},
+                                   {2000, 3, 1}};
         ASSERT_TRUE(g.player().advanceTo(Screen::MainMenu, 3000));
         for (const DeviceDate& day : days) {
             g.restart(day);
