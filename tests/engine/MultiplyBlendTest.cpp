@@ -23,11 +23,11 @@ std::uint32_t pack(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint3
 } // namespace
 
 // Every pair of a target channel and a premultiplied source (each alpha, each channel up to
-// it) lands on the rounded product, on the CPU's fastest path and on the portable one, in
+// it) lands on the rounded product, on every path the CPU runs (AVX2, SSE2, plain), in
 // rows of every length the wide steps leave over; alpha stays opaque and nothing past the
 // row is touched.
 TEST(MultiplyBlendTest, EachChannelIsTheTargetTimesSourcePlusWhatShowsThrough) {
-    for (bool portable : {false, true}) {
+    for (eng::soft::SimdChoice loops : eng::soft::kEverySimdChoice) {
         for (std::uint32_t a = 0; a < 256; a += 3) {
             std::vector<std::uint32_t> src, dst, want;
             for (std::uint32_t c = 0; c <= a; ++c) {
@@ -43,23 +43,23 @@ TEST(MultiplyBlendTest, EachChannelIsTheTargetTimesSourcePlusWhatShowsThrough) {
             for (std::size_t at = 0, n = 1; at < src.size(); at += n, n = n % 13 + 1) {
                 const int len = static_cast<int>(std::min(n, src.size() - at));
                 const std::uint32_t after = at + len < dst.size() ? dst[at + len] : 0;
-                multiplyRow(&src[at], &dst[at], len, portable);
+                multiplyRow(&src[at], &dst[at], len, loops);
                 if (at + len < dst.size()) {
                     ASSERT_EQ(dst[at + len], after) << "wrote past a row of " << len;
                 }
             }
             for (std::size_t i = 0; i < src.size(); ++i) {
                 ASSERT_EQ(dst[i], want[i])
-                    << std::hex << "source " << src[i] << " portable " << portable;
+                    << std::hex << "source " << src[i] << " loops " << static_cast<int>(loops);
             }
         }
     }
 }
 
 // A tint scales every channel by its own factor, each channel value against each factor
-// landing on the rounded product, on both paths and at every remainder of the wide steps.
+// landing on the rounded product, on every path and at every remainder of the wide steps.
 TEST(MultiplyBlendTest, ATintScalesEachChannelByItsOwnFactor) {
-    for (bool portable : {false, true}) {
+    for (eng::soft::SimdChoice loops : eng::soft::kEverySimdChoice) {
         for (std::uint32_t f = 0; f < 256; f += 1) {
             const std::uint32_t by = pack(f, 255 - f, f / 3, (f * 11) & 255);
             std::vector<std::uint32_t> row, want;
@@ -69,9 +69,10 @@ TEST(MultiplyBlendTest, ATintScalesEachChannelByItsOwnFactor) {
                                     scaled((x * 3) & 255, (f * 11) & 255)));
             }
             for (std::size_t at = 0, n = 1; at < row.size(); at += n, n = n % 13 + 1) {
-                scaleRow(&row[at], static_cast<int>(std::min(n, row.size() - at)), by, portable);
+                scaleRow(&row[at], static_cast<int>(std::min(n, row.size() - at)), by, loops);
             }
-            ASSERT_EQ(row, want) << "factors " << std::hex << by << " portable " << portable;
+            ASSERT_EQ(row, want) << "factors " << std::hex << by << " loops "
+                                 << static_cast<int>(loops);
         }
     }
 }

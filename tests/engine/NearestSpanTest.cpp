@@ -27,25 +27,28 @@ constexpr Span kSpans[] = {
 } // namespace
 
 // Every pixel of a span shows the texel its centre falls on, the picture's edge texel past it,
-// at any direction and length.
+// at any direction and length, on the AVX2 loop and the plain one.
 TEST(NearestSpanTest, EachPixelTakesTheTexelUnderItClampedAtTheEdges) {
     constexpr int kW = 13, kH = 11, kStride = 16; // a frame in a wider sheet
     std::vector<uint32_t> sheet(kStride * kH);
     for (size_t i = 0; i < sheet.size(); ++i) {
         sheet[i] = static_cast<uint32_t>(i) * 2654435761u;
     }
-    for (const Span& s : kSpans) {
-        auto fixed = [](double t) { return static_cast<int32_t>(t * 65536); };
-        std::vector<uint32_t> out(static_cast<size_t>(s.n) + 1, 0xDEADBEEFu);
-        sampleNearestSpan(sheet.data(), kStride, kW - 1, kH - 1, fixed(s.u), fixed(s.v),
-                          fixed(s.du), fixed(s.dv), s.n, out.data());
-        for (int k = 0; k < s.n; ++k) {
-            const int32_t u = fixed(s.u) + k * fixed(s.du), v = fixed(s.v) + k * fixed(s.dv);
-            const int tu = std::clamp(u >> 16, 0, kW - 1), tv = std::clamp(v >> 16, 0, kH - 1);
-            ASSERT_EQ(out[k], sheet[tv * kStride + tu])
-                << "span " << &s - kSpans << ", pixel " << k;
+    for (eng::soft::SimdChoice loops : eng::soft::kEverySimdChoice) {
+        for (const Span& s : kSpans) {
+            auto fixed = [](double t) { return static_cast<int32_t>(t * 65536); };
+            std::vector<uint32_t> out(static_cast<size_t>(s.n) + 1, 0xDEADBEEFu);
+            sampleNearestSpan(sheet.data(), kStride, kW - 1, kH - 1, fixed(s.u), fixed(s.v),
+                              fixed(s.du), fixed(s.dv), s.n, out.data(), loops);
+            for (int k = 0; k < s.n; ++k) {
+                const int32_t u = fixed(s.u) + k * fixed(s.du), v = fixed(s.v) + k * fixed(s.dv);
+                const int tu = std::clamp(u >> 16, 0, kW - 1), tv = std::clamp(v >> 16, 0, kH - 1);
+                ASSERT_EQ(out[k], sheet[tv * kStride + tu])
+                    << "span " << &s - kSpans << ", pixel " << k << ", loops "
+                    << static_cast<int>(loops);
+            }
+            EXPECT_EQ(out[s.n], 0xDEADBEEFu) << "span " << &s - kSpans << " wrote past its end";
         }
-        EXPECT_EQ(out[s.n], 0xDEADBEEFu) << "span " << &s - kSpans << " wrote past its end";
     }
 }
 
@@ -130,8 +133,8 @@ std::vector<uint32_t> sheetOfKinds(int w, int h, int stride) {
 
 // Each pixel of a span becomes the texel under it (clamped at the picture's edges; a joined
 // span's second part walking from its own start), tinted, blended over or added to the target,
-// on every path the CPU runs (its fastest, AVX2's, the portable one); nothing past the span is
-// touched.
+// on every path the CPU runs (AVX-512, AVX2, the chunked SSE2 and plain ones); nothing past the
+// span is touched.
 TEST(NearestSpanTest, BlendsTheTintedTexelUnderEachPixelByItsOperator) {
     constexpr int kW = 13, kH = 11, kStride = 16;
     const std::vector<uint32_t> sheet = sheetOfKinds(kW, kH, kStride);
@@ -139,7 +142,7 @@ TEST(NearestSpanTest, BlendsTheTintedTexelUnderEachPixelByItsOperator) {
     constexpr uint32_t kTints[] = {0xFFFFFFFFu, 0xA0A06040u, 0xFF4080C0u};
     using eng::soft::SimdChoice;
     for (const Operator& op : kOperators) {
-        for (SimdChoice loops : {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable}) {
+        for (SimdChoice loops : eng::soft::kEverySimdChoice) {
             for (uint32_t tint : kTints) {
                 for (const Walk& s : kWalks) {
                     eng::soft::NearestWalk walk;

@@ -34,19 +34,19 @@ std::vector<std::uint32_t> premultipliedRow(std::mt19937& random, int n, bool op
 } // namespace
 
 // Rows of every length the wide steps leave over, onto opaque and translucent targets, come
-// out as pixman's own over and add blends of them, to the bit, on the CPU's fastest path and on
-// the portable one; nothing past the row is touched.
+// out as pixman's own over and add blends of them, to the bit, on every path the CPU runs (AVX2,
+// SSE2, plain); nothing past the row is touched.
 TEST(RowBlendTest, MatchesPixmansBlendsToTheBit) {
     struct Blend {
         const char* name;
         pixman_op_t op;
-        void (*row)(const std::uint32_t*, std::uint32_t*, int, bool);
+        void (*row)(const std::uint32_t*, std::uint32_t*, int, eng::soft::SimdChoice);
     };
     const Blend blends[] = {{"over", PIXMAN_OP_OVER, eng::soft::overRow},
                             {"add", PIXMAN_OP_ADD, eng::soft::addRow}};
     std::mt19937 random(7);
     for (const Blend& blend : blends) {
-        for (bool portable : {false, true}) {
+        for (eng::soft::SimdChoice loops : eng::soft::kEverySimdChoice) {
             for (int n = 1; n <= 41; ++n) {
                 for (bool opaqueTarget : {true, false}) {
                     std::vector<std::uint32_t> src = premultipliedRow(random, n, false);
@@ -59,9 +59,9 @@ TEST(RowBlendTest, MatchesPixmansBlendsToTheBit) {
                     pixman_image_composite32(blend.op, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, 1);
                     pixman_image_unref(s);
                     pixman_image_unref(d);
-                    blend.row(src.data(), dst.data(), n, portable);
+                    blend.row(src.data(), dst.data(), n, loops);
                     ASSERT_EQ(dst, want)
-                        << blend.name << ", length " << n << ", portable " << portable;
+                        << blend.name << ", length " << n << ", loops " << static_cast<int>(loops);
                 }
             }
         }

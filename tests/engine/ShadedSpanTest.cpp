@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kW = 30, kH = 6; // the picture: wide enough for spans along a row of it
 constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
-constexpr SimdChoice kChoices[] = {SimdChoice::Fastest, SimdChoice::UpToAvx2, SimdChoice::Portable};
 
 std::int32_t fixed(double v) {
     return static_cast<std::int32_t>(v * 65536);
@@ -52,7 +51,7 @@ std::uint32_t expected(const ShadedSpan& s, const std::vector<std::uint32_t>* pi
 
 // Spans of every length the wide steps leave over, coloured alone and textured (turned, along a
 // row of texels inside the picture and past its edges), with channels that leave 0..255, give
-// every pixel the contract's colour on each choice of loops (the fastest, at most AVX2's, the
+// every pixel the contract's colour on each choice of loops (AVX-512, AVX2, at most SSE2, the
 // portable ones), and write nothing past the span.
 TEST(ShadedSpanTest, EachPixelIsItsHeldColourPremultipliedTimesItsTexel) {
     std::mt19937 random(11);
@@ -88,7 +87,7 @@ TEST(ShadedSpanTest, EachPixelIsItsHeldColourPremultipliedTimesItsTexel) {
     // clang-format on
     for (const Case& c : cases) {
         const std::vector<std::uint32_t>* texels = c.textured ? &picture : nullptr;
-        for (SimdChoice choice : kChoices) {
+        for (SimdChoice choice : eng::soft::kEverySimdChoice) {
             for (int n = 1; n <= 40; ++n) {
                 std::vector<std::uint32_t> out(static_cast<size_t>(n) + 16, kUntouched);
                 eng::soft::shadeSpan(c.span, texels ? picture.data() : nullptr, kW, kW - 1, kH - 1,
@@ -106,7 +105,7 @@ TEST(ShadedSpanTest, EachPixelIsItsHeldColourPremultipliedTimesItsTexel) {
 // Every channel value at every alpha is premultiplied with the contract's rounding, on each
 // choice of loops: spans of 256 pixels whose red rises 0..255 and green falls, one span per alpha.
 TEST(ShadedSpanTest, EveryChannelAtEveryAlphaIsRoundedToNearest) {
-    for (SimdChoice choice : kChoices) {
+    for (SimdChoice choice : eng::soft::kEverySimdChoice) {
         for (int alpha = 0; alpha < 256; ++alpha) {
             const ShadedSpan span{{fixed(0.5), fixed(255.5), fixed(alpha / 2 + 0.5), fixed(alpha)},
                                   {1 << 16, -(1 << 16), 0, 0}};

@@ -52,14 +52,14 @@ __attribute__((target("avx2"))) void addAvx2(const std::uint32_t* src, std::uint
 
 } // namespace
 
-void addRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable) {
+void addRow(const std::uint32_t* src, std::uint32_t* dst, int n, SimdChoice loops) {
 #if defined(BULWARK_ADD_SIMD)
-    if (!portable && cpuHasAvx2()) {
+    if (runsAvx2(loops)) {
         addAvx2(src, dst, n);
         return;
     }
 #else
-    (void)portable;
+    (void)loops;
 #endif
     addPlain(src, dst, n);
 }

@@ -126,28 +126,28 @@ __attribute__((target("avx2"))) int multiplyAvx2(const std::uint32_t* src, std::
 
 } // namespace
 
-void multiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable) {
+void multiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n, SimdChoice loops) {
     int x = 0;
 #if defined(BULWARK_MULTIPLY_SIMD)
-    if (!portable) {
-        x = cpuHasAvx2() ? multiplyAvx2(src, dst, n) : 0;
+    if (loops != SimdChoice::Portable) {
+        x = runsAvx2(loops) ? multiplyAvx2(src, dst, n) : 0;
         x += multiplySse2(src + x, dst + x, n - x);
     }
 #else
-    (void)portable;
+    (void)loops;
 #endif
     multiplyPlain(src + x, dst + x, n - x);
 }
 
-void scaleRow(std::uint32_t* row, int n, std::uint32_t by, bool portable) {
+void scaleRow(std::uint32_t* row, int n, std::uint32_t by, SimdChoice loops) {
     int x = 0;
 #if defined(BULWARK_MULTIPLY_SIMD)
-    if (!portable) {
-        x = cpuHasAvx2() ? scaleAvx2(row, n, by) : 0;
+    if (loops != SimdChoice::Portable) {
+        x = runsAvx2(loops) ? scaleAvx2(row, n, by) : 0;
         x += scaleSse2(row + x, n - x, by);
     }
 #else
-    (void)portable;
+    (void)loops;
 #endif
     scalePlain(row + x, n - x, by);
 }

@@ -239,12 +239,12 @@ template <bool kAdd> struct Avx512Loops {
 };
 #endif
 
-using RowBlend = void (*)(const std::uint32_t*, std::uint32_t*, int, bool);
+using RowBlend = void (*)(const std::uint32_t*, std::uint32_t*, int, SimdChoice);
 
 // Without the gather: the span's samples a chunk at a time into a small buffer, then tinted
 // and blended by `blend`.
 void spanChunked(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t* dst,
-                 RowBlend blend, bool portable) {
+                 RowBlend blend, SimdChoice loops) {
     constexpr int kChunk = 64;
     std::uint32_t samples[kChunk];
     for (int k = 0; k < n; k += kChunk) {
@@ -252,14 +252,15 @@ void spanChunked(const NearestWalk& w, int n, std::uint32_t tint, std::uint32_t*
         // Pixels [k, k + m) of the span: the first part's, then the second's.
         const int split = std::clamp(w.restart - k, 0, m);
         sampleNearestSpan(w.texels, w.stride, w.maxU, w.maxV, plus(w.u, times(w.du, k)),
-                          plus(w.v, times(w.dv, k)), w.du, w.dv, split, samples);
+                          plus(w.v, times(w.dv, k)), w.du, w.dv, split, samples, loops);
         const int from = std::max(k, w.restart) - w.restart; // into the second part
         sampleNearestSpan(w.texels, w.stride, w.maxU, w.maxV, plus(w.u2, times(w.du, from)),
-                          plus(w.v2, times(w.dv, from)), w.du, w.dv, m - split, samples + split);
+                          plus(w.v2, times(w.dv, from)), w.du, w.dv, m - split, samples + split,
+                          loops);
         if (tint != kUntinted) {
-            scaleRow(samples, m, tint, portable);
+            scaleRow(samples, m, tint, loops);
         }
-        blend(samples, dst + k, m, portable);
+        blend(samples, dst + k, m, loops);
     }
 }
 
@@ -272,30 +273,32 @@ void blendNearestSpan(const NearestWalk& walk, int n, std::uint32_t tint, std::u
     }
 #if defined(BULWARK_GATHER)
     const bool joined = walk.restart < n, tinted = tint != kUntinted;
-    if (loops == SimdChoice::Fastest && cpuHasAvx512()) {
+    if (runsAvx512(loops)) {
         loopFor<Avx512Loops<kAdd>>(joined, tinted)(walk, n, tint, dst);
         return;
     }
-    if (loops != SimdChoice::Portable && cpuHasAvx2()) {
+    if (runsAvx2(loops)) {
         loopFor<Avx2Loops<kAdd>>(joined, tinted)(walk, n, tint, dst);
         return;
     }
 #endif
-    spanChunked(walk, n, tint, dst, kAdd ? addRow : overRow, loops == SimdChoice::Portable);
+    spanChunked(walk, n, tint, dst, kAdd ? addRow : overRow, loops);
 }
 
 } // namespace
 
 void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int maxV, std::int32_t u,
-                       std::int32_t v, std::int32_t du, std::int32_t dv, int n,
-                       std::uint32_t* out) {
+                       std::int32_t v, std::int32_t du, std::int32_t dv, int n, std::uint32_t* out,
+                       SimdChoice loops) {
     int k = 0;
 #if defined(BULWARK_GATHER)
-    if (cpuHasAvx2()) {
+    if (runsAvx2(loops)) {
         k = sampleAvx2(texels, stride, maxU, maxV, u, v, du, dv, n, out);
         u = plus(u, times(du, k));
         v = plus(v, times(dv, k));
     }
+#else
+    (void)loops;
 #endif
     for (; k < n; ++k, u = plus(u, du), v = plus(v, dv)) {
         int tu = std::clamp(u >> 16, 0, maxU), tv = std::clamp(v >> 16, 0, maxV);

@@ -8,9 +8,11 @@ namespace eng::soft {
 
 /// Samples `n` pixels along a span at the nearest texels: pixel k reads the texel at
 /// (u + k * du, v + k * dv) (16.16 fixed point), clamped to [0, maxU] x [0, maxV], of a picture
-/// `stride` words a row; writes them to out[0..n).
+/// `stride` words a row; writes them to out[0..n). `loops`: whether it may take the AVX2 loop
+/// (its only SIMD one) or the plain one only.
 void sampleNearestSpan(const std::uint32_t* texels, int stride, int maxU, int maxV, std::int32_t u,
-                       std::int32_t v, std::int32_t du, std::int32_t dv, int n, std::uint32_t* out);
+                       std::int32_t v, std::int32_t du, std::int32_t dv, int n, std::uint32_t* out,
+                       SimdChoice loops = SimdChoice::Fastest);
 
 /// A span's walk through a picture for overNearestSpan: pixel k reads the texel nearest to
 /// (u + k * du, v + k * dv) as sampleNearestSpan does. A row that two triangles share is one

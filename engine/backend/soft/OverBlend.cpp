@@ -81,18 +81,18 @@ __attribute__((target("avx2"))) void overAvx2(const std::uint32_t* src, std::uin
 
 } // namespace
 
-void overRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool portable) {
+void overRow(const std::uint32_t* src, std::uint32_t* dst, int n, SimdChoice loops) {
     int x = 0;
 #if defined(BULWARK_OVER_GROUP)
-    if (!portable && cpuHasAvx2()) {
+    if (runsAvx2(loops)) {
         overAvx2(src, dst, n);
         return;
     }
-    if (!portable) {
+    if (loops != SimdChoice::Portable) {
         x = overSse2(src, dst, n);
     }
 #else
-    (void)portable;
+    (void)loops;
 #endif
     overPlain(src + x, dst + x, n - x);
 }

@@ -245,11 +245,11 @@ void startSpan(const ShadePlanes& p, double x, double y, ShadedSpan& s) {
 void shadeSpan(const ShadedSpan& s, const std::uint32_t* texels, int stride, int maxU, int maxV,
                int n, std::uint32_t* out, SimdChoice choice) {
 #if defined(BULWARK_SHADE_SIMD)
-    if (choice == SimdChoice::Fastest && cpuHasAvx512()) {
+    if (runsAvx512(choice)) {
         shadeAvx512(s, texels, stride, maxU, maxV, n, out);
         return;
     }
-    if (choice != SimdChoice::Portable && cpuHasAvx2()) {
+    if (runsAvx2(choice)) {
         shadeAvx2(s, texels, stride, maxU, maxV, n, out);
         return;
     }
