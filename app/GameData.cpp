@@ -1,11 +1,14 @@
 #include "app/GameData.h"
 
 #include "app/Global.h"
+#include "app/LevelOpenTable.h"
 #include "app/Singleton.h"
 #include "engine/Layer.h"
 #include "engine/UserDefault.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 // ---- Progress, economy and equipment ----------------------------------------------------
 
@@ -139,6 +142,54 @@ bool holdsSavedValues() {
 }
 
 } // namespace
+
+namespace {
+
+// Every global above back to its value in a new process.
+void resetProgress() {
+    g_GameMoney = 1000;
+    g_GameLeiPack = g_GameKxPack = g_GameHpPack = 0;
+    g_CJ_KillNpc = g_CJ_KillBoss = g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 0;
+    std::fill(std::begin(m_bpJudgeHold), std::end(m_bpJudgeHold), 0);
+    std::fill(std::begin(Game_Qiang_Type_Level), std::end(Game_Qiang_Type_Level), GunRecord{});
+    std::fill(std::begin(NbQiang_sui), std::end(NbQiang_sui), 0);
+    NB_QIANG_SUO = DUNPAI_SUO = g_GameDunOpen = FANGDANYI_SUO = ChaoJiDanJia = 0;
+    Qiang_jieshaoKuang = 0;
+    g_IsNoInFive = g_GameTimeGet = g_GameTimeSum = g_tsMoney = 0;
+    NvWangMoShi = NvWangMoShi_type = 0;
+    game_level_count = game_smlevel1_count = game_smlevel2_count = game_smlevel3_count = 0;
+    game_smlevel4_count = game_smlevel5_count = 0;
+    game_level_count_nvwang = game_smlevel1_count_nvwang = game_smlevel2_count_nvwang = 0;
+    game_smlevel3_count_nvwang = game_smlevel4_count_nvwang = game_smlevel5_count_nvwang = 0;
+}
+
+void resetBattleState() {
+    g_GameLevel = g_GameSmlLevel = 0;
+    g_GameRoleHP = g_GameDef = 0.0f;
+    std::fill(std::begin(g_GunZD), std::end(g_GunZD), 0);
+    GameSumNpc = GameSceneNpc = g_GameNpcTem = g_GameScore = g_GameCarom = 0;
+    g_GameCaromSleep = GameLeiFire = GameonDun = 0;
+    blockData = 0;
+    dou_time = g_DaoDanCreat = g_nHelpID = 0;
+    JuQing_type = 1;
+}
+
+void resetScreenState() {
+    CanvasIndex = 0;
+    g_creatTostData = 0;
+    g_nTostID = 0;
+    g_sTostStr.clear();
+    g_bIsUiBuyWq = 0;
+}
+
+} // namespace
+
+void resetGameData() {
+    resetProgress();
+    resetBattleState();
+    resetScreenState();
+    resetLevelOpenTable();
+}
 
 void GameOpenInit() {
     Game_Qiang_Type_Level[0].locked = 0;

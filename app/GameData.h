@@ -96,6 +96,11 @@ extern const char* Key_Font[128];
 
 // ---- Persistence --------------------------------------------------------------------------
 
+/// Puts every global of this file and the level-open table back to their values in a new
+/// process. A host that starts the game again in the same process (a phone activity made anew)
+/// calls it first: nothing of the last game may show in the next, nor be stored as a fresh
+/// install's start values.
+void resetGameData();
 /// Sets the start values and loads the stored ones; called once by the start-up.
 void GameOpenInit();
 /// Loads the stored state into the globals; on the first run stores the start values.

@@ -9,7 +9,8 @@
 /// other's levels.
 using LevelOpenRows = int32_t[5][8];
 
-/// The table of the game mode chosen now (`NvWangMoShi_type`). Lives for the whole process.
+/// The table of the game mode chosen now (`NvWangMoShi_type`). Lives until the host starts the game
+/// again.
 LevelOpenRows& levelOpenTable();
 
 /// Marks level k of scene s open in the current mode's table; indices outside 0 … 4 and
@@ -20,5 +21,6 @@ void openLevel(int s, int k);
 /// 0 when none is (or s is outside 0 … 4).
 int openLevelCount(int s);
 
-/// Puts both tables back to the start of a run: only level 0 of scene 0 open. For tests.
+/// Puts both tables back to the start of a run: only level 0 of scene 0 open. Hosts call it
+/// through resetGameData before each start of the game.
 void resetLevelOpenTable();

@@ -1,6 +1,7 @@
 #include "host/jni/PhoneGame.h"
 
 #include "app/AppDelegate.h"
+#include "app/GameData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -85,6 +86,9 @@ bool start(int width, int height) {
     } else {
         eng::AudioEngine::start(eng::AudioBackendKind::Recording);
     }
+    // An activity made anew starts the game again in this process: nothing of the last game
+    // may show in the next.
+    resetGameData();
     s.app = std::make_unique<AppDelegate>();
     if (!s.app->applicationDidFinishLaunching()) {
         eng::log("phone host: the application failed to start");

@@ -35,24 +35,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    static void resetGlobals() {
-        g_GameMoney = 1000;
-        g_GameLeiPack = g_GameKxPack = g_GameHpPack = 0;
-        g_CJ_KillNpc = g_CJ_KillBoss = g_CJ_HpPack = g_CJ_LeiPack = g_CJ_KxPack = 0;
-        for (auto& v : m_bpJudgeHold) {
-            v = 0;
-        }
-        for (auto& g : Game_Qiang_Type_Level) {
-            g = GunRecord{0, 0, 0};
-        }
-        for (auto& v : NbQiang_sui) {
-            v = 0;
-        }
-        NB_QIANG_SUO = DUNPAI_SUO = g_GameDunOpen = FANGDANYI_SUO = 0;
-        Qiang_jieshaoKuang = 0;
-        g_IsNoInFive = 0;
-        g_GameDef = 0.0f;
-    }
+    static void resetGlobals() { resetGameData(); }
 
     /// Simulates a new process: the store is dropped (unflushed values with it) and reloaded.
     static void restart() {

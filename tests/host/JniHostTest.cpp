@@ -7,7 +7,9 @@
 // (cmake/Bulwark.cmake).
 
 #include "host/jni/JniHost.h"
+#include "app/GameData.h"
 #include "app/HostBridge.h"
+#include "app/LevelOpenTable.h"
 #include "battle/InHelpLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -386,6 +388,40 @@ TEST_F(JniHostTest, HostWithoutGlDrawsInSoftwareAtTheSurfaceSize) {
     EXPECT_EQ(frame.height, 480);
     EXPECT_NE(differingPixels(frame, eng::Image::filled(800, 480, frame.pixel(0, 0))), 0)
         << "the opening animation is drawn";
+    PhoneGame::shutDown();
+    PhoneGame::drawInSoftware(false);
+    PhoneGame::useSimulatedTime(false);
+}
+
+// An activity made anew starts the game again in a process that keeps the library's globals:
+// a fresh install then must not inherit what the last game left in memory.
+TEST_F(JniHostTest, GameStartedAgainInTheProcessStartsAsAFreshInstall) {
+    destroyContext();
+    PhoneGame::useSimulatedTime(true);
+    PhoneGame::drawInSoftware(true);
+    auto startOn = [](const bulwark::test::TempFolder& data) {
+        PhoneGame::setFolders(BULWARK_TEST_CONTENT, data.path());
+        ASSERT_TRUE(PhoneGame::surfaceCreated(800, 480));
+        ASSERT_TRUE(PhoneGame::drawFrame());
+    };
+    bulwark::test::TempFolder first("bulwark-phone-first");
+    startOn(first);
+    // What a played game leaves in memory.
+    g_GameMoney = 4321;
+    g_CJ_KillNpc = 20;
+    g_IsNoInFive = 1;
+    Game_Qiang_Type_Level[3] = {0, 4, 0};
+    openLevel(0, 2);
+    PhoneGame::shutDown();
+
+    bulwark::test::TempFolder again("bulwark-phone-again");
+    startOn(again);
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    EXPECT_EQ(store->getInteger("g_GameMoney", -1), 1000);
+    EXPECT_EQ(store->getInteger("g_CJ_KillNpc", -1), 0);
+    EXPECT_EQ(store->getInteger("g_IsNoInFive", -1), 0);
+    EXPECT_EQ(Game_Qiang_Type_Level[3].level, 0) << "the last game's gun level";
+    EXPECT_EQ(openLevelCount(0), 1);
     PhoneGame::shutDown();
     PhoneGame::drawInSoftware(false);
     PhoneGame::useSimulatedTime(false);

@@ -1,7 +1,7 @@
 #include "tools/bot/BotHost.h"
 
 #include "app/AppDelegate.h"
-#include "app/LevelOpenTable.h"
+#include "app/GameData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -71,8 +71,8 @@ BotHost::BotHost(HostOptions options) {
     files->setWritablePath(dataDir_);
     files->setSearchPaths({content});
     eng::AudioEngine::start(eng::AudioBackendKind::Recording, true);
-    // A new process: nothing of an earlier run is open in memory.
-    resetLevelOpenTable();
+    // A new process: nothing of an earlier game stays in memory.
+    resetGameData();
     setHostBridge(this);
     app_ = std::make_unique<AppDelegate>();
     if (!app_->applicationDidFinishLaunching()) {
