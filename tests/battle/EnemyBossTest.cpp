@@ -263,6 +263,27 @@ TEST_F(BattleTest, ABossAtTheEdgeOfItsFieldTurnsBackAtItsNextDecision) {
         }
         layer()->removeEnemy(boss);
     }
+    // The ground boss turns to face the field only once it is off it (x < 0 or x > 800).
+    struct Facing {
+        float x;
+        int before, after;
+    };
+    for (const Facing& f :
+         {Facing{801, 0, 2}, Facing{800, 0, 0}, Facing{-1, 2, 0}, Facing{0, 2, 2}}) {
+        SCOPED_TRACE(f.x);
+        Enemy* boss = Enemy::createEnemy(12, {f.x, 190}, 0.7f, 0);
+        layer()->addEnemy(boss);
+        boss->state = 0;
+        for (int tries = 0; tries < 50 && boss->state == 0; ++tries) {
+            boss->timer = 1;
+            boss->sprite->setPositionX(f.x);
+            boss->sprite->SetTransform(f.before);
+            boss->boss1AI();
+        }
+        ASSERT_EQ(boss->state, 10);
+        EXPECT_EQ(boss->sprite->GetTransform(), f.after);
+        layer()->removeEnemy(boss);
+    }
 }
 
 TEST_F(BattleTest, ABossReturnsToIdleForTheTimeOfItsBehaviour) {

@@ -8,6 +8,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/battle/BattleFixture.h"
 
 #include <functional>
@@ -207,6 +208,9 @@ TEST_F(InHelpLayerTest, FifthLevelGiftNeverSellsAGunAlreadyOwned) {
     EXPECT_EQ(g_bIsUiBuyWq, 0);
     EXPECT_EQ(g_GameMoney, money);
     EXPECT_EQ(layer()->currentGun, 5);
+    EXPECT_TRUE(hud()->gunIcon->isFrameDisplayed(
+        eng::SpriteFrameCache::getInstance()->spriteFrameByName("ui_gun_5.png")))
+        << "the gun button shows the gun in hand";
     EXPECT_FALSE(hud()->isGunListOpen());
     EXPECT_FALSE(battlePaused());
 }

@@ -8,6 +8,7 @@
 #include "app/LevelOpenTable.h"
 #include "app/ScreenFactories.h"
 #include "app/Singleton.h"
+#include "battle/GameLayer.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -327,6 +328,10 @@ TEST(SuccessLayerTest, ReplayAfterTheEighthLevelReplaysThatLevel) {
     EXPECT_EQ(CanvasIndex, 20);
     EXPECT_EQ(g_GameLevel, 0);
     EXPECT_EQ(g_GameSmlLevel, 7);
+    bench.engine.step();
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    EXPECT_NE(running, bench.battle) << "a new battle of that level starts";
+    EXPECT_NE(GameLayer::shareScreenLayers(), nullptr);
 }
 
 TEST(SuccessLayerTest, StarCoinsAreStoredAtOnce) {
