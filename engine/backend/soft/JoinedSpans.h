@@ -9,12 +9,6 @@
 
 namespace eng::soft {
 
-/// Calls span(row, x0, split, x1) for every row of pixels of two triangles that share an edge
-/// and lie on either side of it (corners x[0..3), y[0..3) and x[3..6), y[3..6); pixels, y
-/// down; within a w x h target): where their pixels meet in a row, pixels x0 .. split - 1 are
-/// the left one's and split .. x1 - 1 the right one's, in one call; a row of one triangle alone
-/// comes with split == x1. Every pixel comes once, as forEachSpan gives it (rows in no set
-/// order). `rows` is working space, h entries all empty between calls (kept so).
 /// For two triangles as forEachJoinedSpan takes them that share an edge and make a strictly
 /// convex quad: calls span(row, x0, split, x1) as forEachJoinedSpan does, walking the quad's four
 /// outer edges and the shared one down its rows once, and returns true (a pixel centre on an
@@ -84,6 +78,13 @@ bool forEachQuadSpan(const float x[6], const float y[6], int w, int h, Span&& sp
     return true;
 }
 
+/// Calls span(row, x0, split, x1) for every row of pixels of two triangles that share an edge
+/// and lie on either side of it (corners x[0..3), y[0..3) and x[3..6), y[3..6); pixels, y
+/// down; within a w x h target): where their pixels meet in a row, pixels x0 .. split - 1 are
+/// the left one's and split .. x1 - 1 the right one's, in one call; a row of one triangle alone
+/// comes with split == x1. Every pixel comes once, as forEachSpan gives it (rows in no set
+/// order). A strictly convex quad is walked once (forEachQuadSpan), other pairs through
+/// `rows`, working space of h entries all empty between calls (kept so).
 template <class Span>
 void forEachJoinedSpan(const float x[6], const float y[6], int w, int h,
                        std::vector<std::pair<int, int>>& rows, Span&& span) {
