@@ -192,6 +192,7 @@ void resetGameData() {
 }
 
 void GameOpenInit() {
+    resetGameData(); // a start in a process that ran a game before starts as a new one
     Game_Qiang_Type_Level[0].locked = 0;
     Game_Qiang_Type_Level[0].level = 1;
     for (int i = 1; i < 9; ++i) {

@@ -97,11 +97,12 @@ extern const char* Key_Font[128];
 // ---- Persistence --------------------------------------------------------------------------
 
 /// Puts every global of this file and the level-open table back to their values in a new
-/// process. A host that starts the game again in the same process (a phone activity made anew)
-/// calls it first: nothing of the last game may show in the next, nor be stored as a fresh
-/// install's start values.
+/// process. GameOpenInit calls it first: when a game starts again in the same process, nothing
+/// of the last one may show in the next, nor be stored as a fresh install's start values.
 void resetGameData();
-/// Sets the start values and loads the stored ones; called once by the start-up.
+/// Puts every global back as a new process has it (resetGameData), sets the start values and
+/// loads the stored ones; called by the start-up, so a game started again in the same process
+/// (a phone activity made anew) keeps nothing of the last one.
 void GameOpenInit();
 /// Loads the stored state into the globals; on the first run stores the start values.
 void readData();

@@ -152,6 +152,7 @@ bool GameLayer::init() {
 
     g_GameKxPack = 2;
     g_GameLeiPack = 5;
+    dou_time = 0; // a shake left from the last battle ends with it
     GameSumNpc = isTargetLevel() ? 10000 : kLevelBehaviour[currentRow()].count;
 
     char name[32];

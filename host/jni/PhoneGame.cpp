@@ -86,9 +86,6 @@ bool start(int width, int height) {
     } else {
         eng::AudioEngine::start(eng::AudioBackendKind::Recording);
     }
-    // An activity made anew starts the game again in this process: nothing of the last game
-    // may show in the next.
-    resetGameData();
     s.app = std::make_unique<AppDelegate>();
     if (!s.app->applicationDidFinishLaunching()) {
         eng::log("phone host: the application failed to start");

@@ -175,7 +175,7 @@ TEST_F(GameDataTest, NotBoughtLeavesShieldAndArmourAsTheyWere) {
     restart();
     g_GameDef = 0.25f;
 
-    GameOpenInit();
+    readData();
     EXPECT_EQ(DUNPAI_SUO, 0);
     EXPECT_EQ(g_GameDunOpen, 1); // the stored value itself is read as it is
     EXPECT_EQ(FANGDANYI_SUO, 0);

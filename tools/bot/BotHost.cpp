@@ -71,8 +71,6 @@ BotHost::BotHost(HostOptions options) {
     files->setWritablePath(dataDir_);
     files->setSearchPaths({content});
     eng::AudioEngine::start(eng::AudioBackendKind::Recording, true);
-    // A new process: nothing of an earlier game stays in memory.
-    resetGameData();
     setHostBridge(this);
     app_ = std::make_unique<AppDelegate>();
     if (!app_->applicationDidFinishLaunching()) {
