@@ -85,6 +85,16 @@ protected:
     eng::Scene* scene() const { return Singleton<Global>::instance()->gameScene; }
     UILayer* hud() const { return static_cast<UILayer*>(Singleton<Global>::instance()->uiLayer); }
 
+    /// Moves every listed object except `keep` far off the field, so that nothing else is near
+    /// the test's own objects and shots reach them.
+    void clearFieldExcept(const std::vector<Enemy*>& keep = {}) const {
+        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
+            if (std::find(keep.begin(), keep.end(), e.get()) == keep.end() && e->sprite) {
+                e->sprite->setPosition(-3000, -3000);
+            }
+        }
+    }
+
     /// Listed objects of the kinds accepted by `which`, alive (hp > 0) and on the layer.
     std::vector<Enemy*> alive(const std::function<bool(const Enemy&)>& which) const {
         std::vector<Enemy*> out;

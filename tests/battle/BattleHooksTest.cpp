@@ -28,11 +28,7 @@ TEST_F(BattleTest, AGunBoughtInBattleFightsAtLevelOne) {
     pauseGameLayer();
     Enemy* target = Enemy::createEnemy(2, {400, 150}, 0.8f, 0);
     layer()->addEnemy(target);
-    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
-        if (e.get() != target && e->sprite != nullptr) {
-            e->sprite->setPosition(-3000, -3000);
-        }
-    }
+    clearFieldExcept({target});
     target->hp = target->maxHp = 1000;
     eng::Vec2 body;
     ASSERT_TRUE(reachablePoint(target, 1, body));

@@ -26,6 +26,19 @@ Enemy* findBoss(GameLayer* layer) {
     return nullptr;
 }
 
+// A boss made as on the boss level (scene, 7) and added to the battle open at (1, 1); the level
+// is put back to (1, 1) afterwards.
+Enemy* addBossMadeOnItsLevel(GameLayer* layer, int kind, int scene, const eng::Vec2& p,
+                             float scale) {
+    g_GameLevel = scene;
+    g_GameSmlLevel = 7;
+    Enemy* boss = Enemy::createEnemy(kind, p, scale, 0);
+    layer->addEnemy(boss);
+    g_GameLevel = 1;
+    g_GameSmlLevel = 1;
+    return boss;
+}
+
 // Effects of each kind now under the battle layer and its effect batch.
 std::map<int, int> effectCounts(GameLayer* layer) {
     std::map<int, int> counts;
@@ -191,12 +204,7 @@ TEST_F(BattleTest, ABossDeathLeavesDebrisAnExplosionAndAPieceExceptOnTheFirstSce
 TEST_F(BattleTest, TheGroundBossAttacksSixTimesInTwentyOneAndSplitsBombsMissilesAndShots) {
     open(1, 1);
     pauseGameLayer();
-    g_GameLevel = 0;
-    g_GameSmlLevel = 7;
-    Enemy* boss = Enemy::createEnemy(12, {400, 190}, 0.85f, 0);
-    layer()->addEnemy(boss);
-    g_GameLevel = 1;
-    g_GameSmlLevel = 1;
+    Enemy* boss = addBossMadeOnItsLevel(layer(), 12, 0, {400, 190}, 0.85f);
     boss->state = 1;
     boss->sprite->SetAction(1);
     ASSERT_EQ(boss->sprite->GetSequenceIndex() % 2, 0) << "the gate needs an even item";
@@ -327,12 +335,7 @@ TEST_F(BattleTest, ABossReturnsToIdleForTheTimeOfItsBehaviour) {
 TEST_F(BattleTest, TheLastBossWalkingOutOfTheFieldRedrawsItsDirection) {
     open(1, 1);
     pauseGameLayer();
-    g_GameLevel = 4;
-    g_GameSmlLevel = 7;
-    Enemy* boss = Enemy::createEnemy(14, {400, 190}, 0.7f, 0);
-    layer()->addEnemy(boss);
-    g_GameLevel = 1;
-    g_GameSmlLevel = 1;
+    Enemy* boss = addBossMadeOnItsLevel(layer(), 14, 4, {400, 190}, 0.7f);
     struct Case {
         float x;
         bool redraws;

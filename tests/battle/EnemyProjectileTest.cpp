@@ -68,11 +68,7 @@ TEST_F(BattleTest, AMissileShotDownExplodesWithoutHarmingThePlayer) {
     EXPECT_EQ(g_DaoDanCreat, 90);
     headless.step(40); // it grows as it comes
     pauseGameLayer();
-    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
-        if (e.get() != missile && e->sprite != nullptr) {
-            e->sprite->setPosition(-3000, -3000);
-        }
-    }
+    clearFieldExcept({missile});
     const eng::Rect zone = missile->getZone(0);
     ASSERT_GT(zone.size.width, 0);
     layer()->gunFire({zone.origin.x + zone.size.width / 2, zone.origin.y + zone.size.height / 2});

@@ -25,11 +25,7 @@ TEST_F(BattleTest, ASoldiersDecisionFollowsItsRollAndTheLevelsThresholds) {
         SCOPED_TRACE(c.scene * 8 + c.level);
         open(c.scene, c.level);
         pauseGameLayer();
-        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
-            if (e->sprite != nullptr) {
-                e->sprite->setPosition(-3000, -3000); // no cover to stop a walk
-            }
-        }
+        clearFieldExcept(); // no cover to stop a walk
         Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
         layer()->addEnemy(s);
         std::set<int> rolls;
@@ -50,15 +46,6 @@ TEST_F(BattleTest, ASoldiersDecisionFollowsItsRollAndTheLevelsThresholds) {
             s->sprite->setPosition(400, 150);
         }
         EXPECT_EQ(rolls.size(), 101u) << "rolls 0 … 100";
-    }
-}
-
-// Moves every listed object off the field so that nothing but the test's soldiers is near.
-void clearField(GameLayer* layer) {
-    for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
-        if (e->sprite != nullptr) {
-            e->sprite->setPosition(-3000, -3000);
-        }
     }
 }
 
@@ -83,7 +70,7 @@ TEST_F(BattleTest, AKilledSoldierPaysByClassCountsOnceAndATargetCountsDown) {
         }
         return n;
     };
-    clearField(layer());
+    clearFieldExcept();
     for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         GameSumNpc = 0; // no spawn or paratroopers meanwhile
@@ -108,7 +95,7 @@ TEST_F(BattleTest, AKilledSoldierPaysByClassCountsOnceAndATargetCountsDown) {
 
 TEST_F(BattleTest, EachKillScoresTenToFourteen) {
     open(1, 1);
-    clearField(layer());
+    clearFieldExcept();
     GameSumNpc = 0;
     std::vector<Enemy*> dying;
     for (int i = 0; i < 40; ++i) {
@@ -243,7 +230,7 @@ TEST_F(BattleTest, HitsAskForTheNextTutorialPage) {
 
 TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome) {
     open(1, 1);
-    clearField(layer());
+    clearFieldExcept();
     auto boxesOnLayer = [this] {
         return std::count_if(layer()->getChildren().begin(), layer()->getChildren().end(),
                              [](eng::Node* n) {
@@ -305,7 +292,7 @@ TEST_F(BattleTest, ADeathWithFewLeftCallsParatroopersOnlyWhileSixAreStillToCome)
 
 TEST_F(BattleTest, ADeadSoldierGoesFiftyFramesAfterItsDeathAnimation) {
     open(1, 1);
-    clearField(layer());
+    clearFieldExcept();
     GameSumNpc = 0;
     Enemy* s = Enemy::createEnemy(2, {400, 150}, 0.8f, 0);
     layer()->addEnemy(s);
@@ -320,11 +307,7 @@ TEST_F(BattleTest, ADeadSoldierGoesFiftyFramesAfterItsDeathAnimation) {
 TEST_F(BattleTest, AFlinchLastsItsSixFramesAndEachStateEndsInItsOwnIdleTime) {
     open(1, 1);
     pauseGameLayer();
-    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
-        if (e->sprite != nullptr) {
-            e->sprite->setPosition(-3000, -3000); // no cover to stop a walk
-        }
-    }
+    clearFieldExcept(); // no cover to stop a walk
     Enemy* s = Enemy::createEnemy(1, {400, 150}, 0.8f, 0);
     layer()->addEnemy(s);
     for (int f = 0; f < 5; ++f) {
@@ -357,11 +340,7 @@ TEST_F(BattleTest, AFlinchLastsItsSixFramesAndEachStateEndsInItsOwnIdleTime) {
 TEST_F(BattleTest, OnlyARiflemanHasTheAlternativeWalk) {
     open(1, 1);
     pauseGameLayer();
-    for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
-        if (e->sprite != nullptr) {
-            e->sprite->setPosition(-3000, -3000);
-        }
-    }
+    clearFieldExcept(); // no cover to stop a walk
     for (int kind : {1, 2}) {
         SCOPED_TRACE(kind);
         Enemy* s = Enemy::createEnemy(kind, {400, 150}, 0.8f, 0);
@@ -437,11 +416,7 @@ TEST_F(BattleTest, EachDecisionTakesTheTimeOfItsStateAndLevel) {
         SCOPED_TRACE(c.scene * 8 + c.level);
         open(c.scene, c.level);
         pauseGameLayer();
-        for (const eng::Ref<Enemy>& e : layer()->getArrayForEnemy()) {
-            if (e->sprite != nullptr) {
-                e->sprite->setPosition(-3000, -3000);
-            }
-        }
+        clearFieldExcept();                                    // no cover to stop a walk
         Enemy* s = Enemy::createEnemy(2, {400, 150}, 0.8f, 0); // class 2: one walk action
         layer()->addEnemy(s);
         std::map<int, std::pair<int, int>> timers; // state → lowest, highest timer
@@ -474,7 +449,7 @@ TEST_F(BattleTest, EachDecisionTakesTheTimeOfItsStateAndLevel) {
 TEST_F(BattleTest, AWalkingSoldierTurnsOnlyWhenItLeavesTheField) {
     open(1, 1);
     pauseGameLayer();
-    clearField(layer());
+    clearFieldExcept();
     struct Case {
         float x;
         int turns;

@@ -29,15 +29,6 @@ int soundsPlayed(const std::string& name) {
         }));
 }
 
-// Moves every listed object except `keep` far off the field, so that shots reach `keep`.
-void clearFieldExcept(GameLayer* layer, const std::vector<Enemy*>& keep) {
-    for (const eng::Ref<Enemy>& e : layer->getArrayForEnemy()) {
-        if (std::find(keep.begin(), keep.end(), e.get()) == keep.end() && e->sprite) {
-            e->sprite->setPosition(-3000, -3000);
-        }
-    }
-}
-
 Enemy* addSoldier(GameLayer* layer, int kind, const eng::Vec2& p) {
     Enemy* e = Enemy::createEnemy(kind, p, 0.8f, 0);
     layer->addEnemy(e);
@@ -316,7 +307,7 @@ TEST_F(BattleTest, ShotDamageDependsOnZoneAndUpgradeLevel) {
                      " zone " + std::to_string(c.zone));
         Enemy* target = addSoldier(layer(), 2, {400, 200});
         target->hp = target->maxHp = 1000;
-        clearFieldExcept(layer(), {target});
+        clearFieldExcept({target});
         Game_Qiang_Type_Level[c.gun] = {0, c.level, 0};
         layer()->currentGun = c.gun;
         eng::Vec2 p;
@@ -341,7 +332,7 @@ TEST_F(BattleTest, ArmouredBossTakesDamageOnlyOnItsWeakSpot) {
         SCOPED_TRACE("boss " + std::to_string(c.kind));
         Enemy* boss = Enemy::createEnemy(c.kind, {400, 200}, 0.7f, 0);
         layer()->addEnemy(boss);
-        clearFieldExcept(layer(), {boss});
+        clearFieldExcept({boss});
         const float full = boss->hp;
         int bodyHits = 0;
         for (int k = 1; k < 4; ++k) {
@@ -374,7 +365,7 @@ TEST_F(BattleTest, GrenadeDamagesEverySoldierItOverlapsFiftyPerZone) {
     for (Enemy* e : {near1, near2, far}) {
         e->hp = e->maxHp = 1000;
     }
-    clearFieldExcept(layer(), {near1, near2, far});
+    clearFieldExcept({near1, near2, far});
     Enemy* grenade = Enemy::createEnemy(300, {415, 200}, 1.0f, 0);
     layer()->addEnemy(grenade, 1000);
     grenade->sprite->stopAllActions();
@@ -408,7 +399,7 @@ TEST_F(BattleTest, AThrownGrenadeCostsOneAndLandsWhereTapped) {
     Enemy* target = addSoldier(layer(), 2, {600, 150});
     target->hp = target->maxHp = 1000;
     pauseGameLayer();
-    clearFieldExcept(layer(), {target});
+    clearFieldExcept({target});
     resumeGameLayer();
     GameLeiFire = 1;
     layer()->currentGun = kGrenadeGun;
@@ -645,7 +636,7 @@ TEST_F(BattleTest, AShotSoldierFlinchesForSixFramesAndAWeakSpotKillCounts) {
         target->hp = c.hp;
         target->state = 0;
         target->timer = 40;
-        clearFieldExcept(layer(), {target});
+        clearFieldExcept({target});
         eng::Vec2 p;
         ASSERT_TRUE(reachablePoint(target, c.zone, p));
         const int combo = g_GameCarom;
@@ -679,7 +670,7 @@ TEST_F(BattleTest, AShotMissileLosesFiveMoreAndDeadObjectsAreShotThrough) {
         missile->sprite->setScale(1.5f);
         missile->sprite->setRotation(0);
         missile->hp = 100;
-        clearFieldExcept(layer(), {missile});
+        clearFieldExcept({missile});
         eng::Vec2 p;
         ASSERT_TRUE(reachablePoint(missile, 0, p));
         layer()->gunFire(p);
@@ -689,7 +680,7 @@ TEST_F(BattleTest, AShotMissileLosesFiveMoreAndDeadObjectsAreShotThrough) {
     // A soldier already at 0 health lets the shot through to the one behind it.
     Enemy* dead = addSoldier(layer(), 2, {400, 200});
     Enemy* behind = addSoldier(layer(), 2, {400, 200});
-    clearFieldExcept(layer(), {dead, behind});
+    clearFieldExcept({dead, behind});
     eng::Vec2 p;
     ASSERT_TRUE(reachablePoint(dead, 1, p));
     dead->hp = 0;
@@ -986,7 +977,7 @@ TEST_F(BattleTest, TheFirstLevelsFirstPageOpensTwentyFramesIntoTheBattle) {
 TEST_F(BattleTest, AShotgunShotIsTwentyPellets) {
     open(1, 1);
     pauseGameLayer();
-    clearFieldExcept(layer(), {});
+    clearFieldExcept();
     layer()->currentGun = 3;
     layer()->charge = 11;
     const int misses = effectsOf(layer()->effectBatch, 1);
